@@ -1,0 +1,19 @@
+#include "core/random.h"
+
+#include <atomic>
+
+namespace {
+// Game and loading threads may both draw; the state is one word.
+std::atomic<uint32_t> state{1};
+}  // namespace
+
+void GameSrand(uint32_t seed) { state.store(seed, std::memory_order_relaxed); }
+
+int GameRand() {
+  uint32_t x = state.load(std::memory_order_relaxed);
+  uint32_t next;
+  do {
+    next = x * 214013u + 2531011u;
+  } while (!state.compare_exchange_weak(x, next, std::memory_order_relaxed));
+  return static_cast<int>((next >> 16) & 0x7FFF);
+}

@@ -1,0 +1,63 @@
+// The seam between the game and the machine it runs on. Everything above it
+// (core/, resources/, graphics/, effects/, audio/, game/, menus/) is plain C++
+// and runs the same under the SDL platform, the headless one and the tests.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class CImage;
+
+class CPlatform {
+public:
+  virtual ~CPlatform() = default;
+
+  // Milliseconds since the process started (monotonic wall clock).
+  virtual uint32_t Clock() = 0;
+  // Sleep(0) yields the processor once.
+  virtual void Sleep(uint32_t ms) = 0;
+
+  // The two frame steps of the display. PrepareFrame is called with the
+  // display lock held and returns false when the frame must be skipped;
+  // ShowFrame converts the dirty 20-pixel blocks of the back buffer (one
+  // redraw word per row, bit 31 = pixels 0..19) and shows the frame.
+  virtual bool PrepareFrame() = 0;
+  virtual void ShowFrame(const CImage& backBuffer, const uint32_t* redrawMask) = 0;
+
+  // Messages from the game thread to the main thread.
+  virtual void PostClose() = 0;  // the game ended on its own: close the window
+  virtual void PostSteer() = 0;  // one play frame: run the mouse joystick
+
+  // Cursor in 640x480 client pixels, whatever the window's scale.
+  virtual bool IsForeground() = 0;
+  virtual void GetCursorPos(int& x, int& y) = 0;
+  virtual void SetCursorPos(int x, int y) = 0;
+};
+
+// The platform in use. Until one is installed a headless platform serves
+// (virtual clock, frames captured), which is what tests and tools want.
+CPlatform& Platform();
+// Installs a platform (not owned); null returns to the default headless one.
+void SetPlatform(CPlatform* platform);
+
+// Shortcuts used all over the game code.
+inline uint32_t PlatformClock() { return Platform().Clock(); }
+inline void PlatformSleep(uint32_t ms) { Platform().Sleep(ms); }
+
+// A thread of the game (game thread, loading thread). Joined by Join or the
+// destructor.
+class CGameThread {
+public:
+  CGameThread() = default;
+  explicit CGameThread(std::function<void()> body);
+  ~CGameThread();
+  CGameThread(CGameThread&&) noexcept;
+  CGameThread& operator=(CGameThread&&) noexcept;
+  void Join();
+  bool Joinable() const;
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,39 @@
+// Pack archives ("QXPACK20"): read whole into memory, entries found by exact name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr int PACK_MAX_FILES = 2048;
+
+class CPack {
+public:
+  CPack() = default;
+  ~CPack();
+  CPack(const CPack&) = delete;
+  CPack& operator=(const CPack&) = delete;
+
+  // Reads the pack at path ("FX\game.pack", or a path on disk); true on success.
+  bool Load(const char* path);
+  // The same from bytes already in memory (tools, tests, fuzzing); name is
+  // what the log lines call it.
+  bool LoadFromMemory(const void* bytes, size_t size, const char* name);
+
+  // First entry whose stored name equals name byte for byte, or -1.
+  int FindFile(const char* name) const;
+  uint8_t* GetFileData(int index) const;     // null out of range
+  uint32_t GetFileSize(int index) const;     // 0 out of range
+  const char* GetFileName(int index) const;  // null out of range
+  int GetFilesCount() const { return filesCount; }
+
+private:
+  void Free();
+  bool BuildTable(const char* name);
+
+  uint8_t* data = nullptr;  // the file less its 8-byte magic
+  uint32_t blockSize = 0;
+  int32_t filesCount = 0;
+  const char* names[PACK_MAX_FILES] = {};
+  uint8_t* datas[PACK_MAX_FILES] = {};
+  uint32_t sizes[PACK_MAX_FILES] = {};
+};
