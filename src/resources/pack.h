@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "core/memmain.h"
+
 constexpr int PACK_MAX_FILES = 2048;
 
-class CPack {
+class CPack : public CMemMain {
 public:
   CPack() = default;
   ~CPack();
@@ -14,6 +16,7 @@ public:
   CPack& operator=(const CPack&) = delete;
 
   // Reads the pack at path ("FX\game.pack", or a path on disk); true on success.
+  // On failure the pack is left empty.
   bool Load(const char* path);
   // The same from bytes already in memory (tools, tests, fuzzing); name is
   // what the log lines call it.
@@ -28,6 +31,9 @@ public:
 
 private:
   void Free();
+  // Logs the download line, builds the entry table and logs the count; on a
+  // malformed table logs why, frees everything and returns false.
+  bool Finish(const char* name, uint32_t startClock);
   bool BuildTable(const char* name);
 
   uint8_t* data = nullptr;  // the file less its 8-byte magic

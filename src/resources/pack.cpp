@@ -1,0 +1,191 @@
+#include "resources/pack.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "core/log.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr char PACK_MAGIC[8] = {'Q', 'X', 'P', 'A', 'C', 'K', '2', '0'};
+
+struct FileCloser {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+uint64_t Align4(uint64_t offset) { return (offset + 3) & ~uint64_t{3}; }
+
+uint32_t ReadBE32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+void SwapWords(uint8_t* p, uint32_t bytes) {
+  for (uint32_t i = 0; i + 1 < bytes; i += 2) {
+    uint8_t t = p[i];
+    p[i] = p[i + 1];
+    p[i + 1] = t;
+  }
+}
+
+// Pictures are stored big-endian; put them in native order once so images can
+// point straight into the block. A mask's pixels are bytes: only its header.
+void ConvertImageEntry(const char* name, uint8_t* entry, uint32_t size) {
+  const char* ext = std::strstr(name, ".img");
+  if (!ext || ext[4] != '\0') return;
+  if (std::strstr(name, "\\m_"))
+    SwapWords(entry, size < 8 ? size : 8);
+  else
+    SwapWords(entry, size);
+}
+
+}  // namespace
+
+CPack::~CPack() { Free(); }
+
+void CPack::Free() {
+  delete[] data;
+  data = nullptr;
+  blockSize = 0;
+  filesCount = 0;
+  std::memset(names, 0, sizeof names);
+  std::memset(datas, 0, sizeof datas);
+  std::memset(sizes, 0, sizeof sizes);
+}
+
+bool CPack::Load(const char* path) {
+  Free();
+  if (!path) path = "";
+  LogFormat("Load pack %s...", path);
+  try {
+    FilePtr file(OpenGameFile(path, "rb"));
+    if (!file) {
+      LogMessageFormat("ERROR: can not open pack %s", path);
+      return false;
+    }
+    long length = -1;
+    if (std::fseek(file.get(), 0, SEEK_END) == 0) length = std::ftell(file.get());
+    if (length < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0 ||
+        static_cast<unsigned long>(length) > 0x7FFFFFFFul) {
+      LogMessageFormat("ERROR: can not read pack %s", path);
+      return false;
+    }
+    uint32_t startClock = PlatformClock();
+    char magic[sizeof PACK_MAGIC];
+    if (length < static_cast<long>(sizeof magic) ||
+        std::fread(magic, 1, sizeof magic, file.get()) != sizeof magic ||
+        std::memcmp(magic, PACK_MAGIC, sizeof magic) != 0) {
+      LogMessage("ERROR: file isn't QXPACK20");
+      return false;
+    }
+    uint32_t size = static_cast<uint32_t>(length) - sizeof PACK_MAGIC;
+    data = new uint8_t[size ? size : 1];
+    blockSize = size;
+    if (std::fread(data, 1, size, file.get()) != size) {
+      Free();
+      LogMessageFormat("ERROR: can not read pack %s", path);
+      return false;
+    }
+    return Finish(path, startClock);
+  } catch (...) {
+    Free();
+    LogMessage("ERROR: kPk_ExceptionAll in CPack::Load(char*)");
+    return false;
+  }
+}
+
+bool CPack::LoadFromMemory(const void* bytes, size_t size, const char* name) {
+  Free();
+  if (!name) name = "";
+  LogFormat("Load pack %s...", name);
+  try {
+    uint32_t startClock = PlatformClock();
+    if (!bytes || size < sizeof PACK_MAGIC || std::memcmp(bytes, PACK_MAGIC, sizeof PACK_MAGIC) != 0) {
+      LogMessage("ERROR: file isn't QXPACK20");
+      return false;
+    }
+    if (size > 0x7FFFFFFFu) {
+      LogMessageFormat("ERROR: can not read pack %s", name);
+      return false;
+    }
+    uint32_t block = static_cast<uint32_t>(size - sizeof PACK_MAGIC);
+    data = new uint8_t[block ? block : 1];
+    blockSize = block;
+    if (block) std::memcpy(data, static_cast<const uint8_t*>(bytes) + sizeof PACK_MAGIC, block);
+    return Finish(name, startClock);
+  } catch (...) {
+    Free();
+    LogMessage("ERROR: kPk_ExceptionAll in CPack::Load(char*)");
+    return false;
+  }
+}
+
+bool CPack::Finish(const char* name, uint32_t startClock) {
+  double seconds = static_cast<uint32_t>(PlatformClock() - startClock) / 1000.0;
+  LogFormat("Download complete. Time %2.4f. Size %i", seconds, static_cast<int>(blockSize + 8));
+  if (!BuildTable(name)) {
+    Free();
+    return false;
+  }
+  LogFormat("Files count %i", filesCount);
+  return true;
+}
+
+bool CPack::BuildTable(const char* name) {
+  filesCount = 0;
+  uint64_t pos = 0;
+  while (pos < blockSize) {
+    if (filesCount == PACK_MAX_FILES) {
+      LogMessageFormat("WARNING: pack %s holds more than %d files, the rest are ignored", name,
+                       PACK_MAX_FILES);
+      break;
+    }
+    const char* entryName = reinterpret_cast<const char*>(data + pos);
+    const void* nul = std::memchr(entryName, 0, blockSize - pos);
+    if (!nul) {
+      LogMessageFormat("ERROR: in pack %s the name of file %i runs past the end", name, filesCount);
+      return false;
+    }
+    pos = Align4(static_cast<uint64_t>(static_cast<const uint8_t*>(nul) - data) + 1);
+    if (pos + 8 > blockSize) {
+      LogMessageFormat("ERROR: in pack %s the header of %s runs past the end", name, entryName);
+      return false;
+    }
+    uint32_t size = ReadBE32(data + pos);
+    uint64_t start = pos + 8;
+    if (size > blockSize - start) {
+      LogMessageFormat("ERROR: in pack %s the data of %s runs past the end", name, entryName);
+      return false;
+    }
+    names[filesCount] = entryName;
+    datas[filesCount] = data + start;
+    sizes[filesCount] = size;
+    ConvertImageEntry(entryName, data + start, size);
+    ++filesCount;
+    pos = Align4(start + size);
+  }
+  return true;
+}
+
+int CPack::FindFile(const char* name) const {
+  if (!name) return -1;
+  for (int i = 0; i < filesCount; ++i)
+    if (std::strcmp(names[i], name) == 0) return i;
+  return -1;
+}
+
+uint8_t* CPack::GetFileData(int index) const {
+  return index >= 0 && index < filesCount ? datas[index] : nullptr;
+}
+
+uint32_t CPack::GetFileSize(int index) const {
+  return index >= 0 && index < filesCount ? sizes[index] : 0;
+}
+
+const char* CPack::GetFileName(int index) const {
+  return index >= 0 && index < filesCount ? names[index] : nullptr;
+}
