@@ -1,0 +1,296 @@
+// The SIMD row kernels, written once over a small vector interface and built
+// twice: blit_sse2.cpp (128-bit) and blit_avx2.cpp (256-bit, compiled for
+// AVX2). Everything here has internal linkage so that code compiled for AVX2
+// can never be picked by the linker for the SSE2 path. Include it only from
+// those two files, and keep standard-library templates out of them for the
+// same reason.
+//
+// Pixels sit in 16-bit lanes; a pixel pair is one 32-bit lane, so the pair
+// tests (both mask bytes 0, both 255) are 32-bit compares on the zero-extended
+// mask. All blends stay within 16 bits: 63 * 31 * 2 for the 5-bit blend,
+// 255 * 255 for the 8-bit ones.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "graphics/blit_kernels.h"
+
+namespace {
+
+struct V128 {
+  using T = __m128i;
+  static constexpr int N = 8;  // pixels per vector
+  static T Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  static void Store(uint8_t* p, T v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+  static T LoadMask(const uint8_t* m) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m)), _mm_setzero_si128());
+  }
+  static void StoreMask(uint8_t* m, T v) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(m), _mm_packus_epi16(v, v));
+  }
+  static T Reverse(T v) {
+    v = _mm_shufflelo_epi16(v, 0x1B);
+    v = _mm_shufflehi_epi16(v, 0x1B);
+    return _mm_shuffle_epi32(v, 0x4E);
+  }
+  static T Zero() { return _mm_setzero_si128(); }
+  static T Set16(unsigned x) { return _mm_set1_epi16(static_cast<short>(x)); }
+  static T Set32(uint32_t x) { return _mm_set1_epi32(static_cast<int>(x)); }
+  static T Add(T a, T b) { return _mm_add_epi16(a, b); }
+  static T Sub(T a, T b) { return _mm_sub_epi16(a, b); }
+  static T Mul(T a, T b) { return _mm_mullo_epi16(a, b); }
+  static T Srl(T a, int n) { return _mm_srli_epi16(a, n); }
+  static T Sll(T a, int n) { return _mm_slli_epi16(a, n); }
+  static T And(T a, T b) { return _mm_and_si128(a, b); }
+  static T Or(T a, T b) { return _mm_or_si128(a, b); }
+  static T Eq32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
+  static T Select(T m, T a, T b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
+  static bool All(T m) { return _mm_movemask_epi8(m) == 0xFFFF; }
+};
+
+// Per-lane blends; a is the (scaled) mask byte of each pixel.
+template <class V>
+struct SBlend5 {
+  using T = typename V::T;
+  static T Do(T d, T p, T a) {
+    const T w = V::Srl(a, 3), iw = V::Sub(V::Set16(31), w);
+    const T c63 = V::Set16(63), c31 = V::Set16(31);
+    T r = V::Add(V::Mul(V::Srl(d, 11), iw), V::Mul(V::Srl(p, 11), w));
+    T g = V::Add(V::Mul(V::And(V::Srl(d, 5), c63), iw), V::Mul(V::And(V::Srl(p, 5), c63), w));
+    T b = V::Add(V::Mul(V::And(d, c31), iw), V::Mul(V::And(p, c31), w));
+    // r <= 961 and g <= 1953 here, so the shifts below cannot lose set bits.
+    r = V::And(V::Sll(r, 6), V::Set16(0xF800));
+    g = V::And(g, V::Set16(0xFFE0));
+    return V::Or(V::Or(r, g), V::Srl(b, 5));
+  }
+};
+
+template <class V>
+inline typename V::T Mix8(typename V::T d8, typename V::T s8, typename V::T a, typename V::T ia) {
+  return V::Srl(V::Add(V::Mul(d8, ia), V::Mul(s8, a)), 8);
+}
+
+template <class V>
+inline typename V::T Pack8(typename V::T r8, typename V::T g8, typename V::T b8) {
+  return V::Or(V::Or(V::Sll(V::And(r8, V::Set16(0xF8)), 8), V::Sll(V::And(g8, V::Set16(0xFC)), 3)), V::Srl(b8, 3));
+}
+
+template <class V>
+struct SBlend8 {
+  using T = typename V::T;
+  static T Do(T d, T p, T a) {
+    const T ia = V::Sub(V::Set16(255), a);
+    const T m5 = V::Set16(0xF8), m6 = V::Set16(0xFC);
+    T r = Mix8<V>(V::And(V::Srl(d, 8), m5), V::And(V::Srl(p, 8), m5), a, ia);
+    T g = Mix8<V>(V::And(V::Srl(d, 3), m6), V::And(V::Srl(p, 3), m6), a, ia);
+    T b = Mix8<V>(V::And(V::Sll(d, 3), m5), V::And(V::Sll(p, 3), m5), a, ia);
+    return Pack8<V>(r, g, b);
+  }
+};
+
+template <class V>
+inline typename V::T ScaleMask(typename V::T a, unsigned opacity) {
+  return opacity < 255 ? V::Srl(V::Mul(a, V::Set16(opacity)), 8) : a;
+}
+
+// Picture through mask, left to right. Returns the first pixel not done.
+template <class V, template <class> class Blend>
+ptrdiff_t MaskedBody(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptrdiff_t i, ptrdiff_t n,
+                     unsigned opacity) {
+  using T = typename V::T;
+  const T zero = V::Zero(), full = V::Set32(0x00FF00FF);
+  for (; i + V::N <= n; i += V::N) {
+    T a = ScaleMask<V>(V::LoadMask(mask + i), opacity);
+    T isZero = V::Eq32(a, zero);
+    if (V::All(isZero)) continue;
+    T p = V::Load(pict + 2 * i);
+    T isFull = V::Eq32(a, full);
+    if (V::All(isFull)) {
+      V::Store(dst + 2 * i, p);
+      continue;
+    }
+    T d = V::Load(dst + 2 * i);
+    T r = V::Select(isFull, p, Blend<V>::Do(d, p, a));
+    V::Store(dst + 2 * i, V::Select(isZero, d, r));
+  }
+  return i;
+}
+
+// Mirrored: destination pixel j takes source pixel -1-j counted from the end.
+template <class V, template <class> class Blend>
+ptrdiff_t MaskedMirroredBody(uint8_t* dst, const uint8_t* pictEnd, const uint8_t* maskEnd, ptrdiff_t i,
+                             ptrdiff_t n, unsigned opacity) {
+  using T = typename V::T;
+  const T zero = V::Zero(), full = V::Set32(0x00FF00FF);
+  for (; i + V::N <= n; i += V::N) {
+    T a = ScaleMask<V>(V::Reverse(V::LoadMask(maskEnd - i - V::N)), opacity);
+    T isZero = V::Eq32(a, zero);
+    if (V::All(isZero)) continue;
+    T p = V::Reverse(V::Load(pictEnd - 2 * (i + V::N)));
+    T isFull = V::Eq32(a, full);
+    if (V::All(isFull)) {
+      V::Store(dst + 2 * i, p);
+      continue;
+    }
+    T d = V::Load(dst + 2 * i);
+    T r = V::Select(isFull, p, Blend<V>::Do(d, p, a));
+    V::Store(dst + 2 * i, V::Select(isZero, d, r));
+  }
+  return i;
+}
+
+template <class V>
+ptrdiff_t AlphaBody(uint8_t* dst, uint8_t* dstAlpha, const uint8_t* pict, const uint8_t* mask, ptrdiff_t i,
+                    ptrdiff_t n) {
+  using T = typename V::T;
+  const T zero = V::Zero(), full = V::Set32(0x00FF00FF), c255 = V::Set16(255);
+  for (; i + V::N <= n; i += V::N) {
+    T a = V::LoadMask(mask + i);
+    T isZero = V::Eq32(a, zero);
+    if (V::All(isZero)) continue;
+    T p = V::Load(pict + 2 * i);
+    T isFull = V::Eq32(a, full);
+    if (V::All(isFull)) {
+      V::Store(dst + 2 * i, p);
+      V::StoreMask(dstAlpha + i, c255);
+      continue;
+    }
+    T d = V::Load(dst + 2 * i);
+    T r = V::Select(isFull, p, SBlend8<V>::Do(d, p, a));
+    V::Store(dst + 2 * i, V::Select(isZero, d, r));
+    T da = V::LoadMask(dstAlpha + i);
+    T na = V::Sub(c255, V::Srl(V::Mul(V::Sub(c255, a), V::Sub(c255, da)), 8));
+    na = V::Select(isFull, c255, na);
+    V::StoreMask(dstAlpha + i, V::Select(isZero, da, na));
+  }
+  return i;
+}
+
+template <class V>
+inline typename V::T FillPixels(typename V::T d, typename V::T a, const SFillColour& c) {
+  using T = typename V::T;
+  const T ia = V::Sub(V::Set16(255), a);
+  const T m5 = V::Set16(0xF8), m6 = V::Set16(0xFC);
+  T r = Mix8<V>(V::And(V::Srl(d, 8), m5), V::Set16(c.red8), a, ia);
+  T g = Mix8<V>(V::And(V::Srl(d, 3), m6), V::Set16(c.green8), a, ia);
+  T b = Mix8<V>(V::And(V::Sll(d, 3), m5), V::Set16(c.blue8), a, ia);
+  return Pack8<V>(r, g, b);
+}
+
+template <class V, bool kMirrored>
+ptrdiff_t FillBody(uint8_t* dst, const uint8_t* mask, ptrdiff_t i, ptrdiff_t n, unsigned opacity,
+                   const SFillColour& c) {
+  using T = typename V::T;
+  const T zero = V::Zero(), full = V::Set32(0x00FF00FF), solid = V::Set16(c.solid);
+  for (; i + V::N <= n; i += V::N) {
+    T a = kMirrored ? V::Reverse(V::LoadMask(mask - i - V::N)) : V::LoadMask(mask + i);
+    a = ScaleMask<V>(a, opacity);
+    T isZero = V::Eq32(a, zero);
+    if (V::All(isZero)) continue;
+    T isFull = V::Eq32(a, full);
+    if (V::All(isFull)) {
+      V::Store(dst + 2 * i, solid);
+      continue;
+    }
+    T d = V::Load(dst + 2 * i);
+    T r = V::Select(isFull, solid, FillPixels<V>(d, a, c));
+    V::Store(dst + 2 * i, V::Select(isZero, d, r));
+  }
+  return i;
+}
+
+template <class V>
+ptrdiff_t CopyMirroredBody(uint8_t* dst, const uint8_t* pictEnd, ptrdiff_t i, ptrdiff_t n) {
+  for (; i + V::N <= n; i += V::N) V::Store(dst + 2 * i, V::Reverse(V::Load(pictEnd - 2 * (i + V::N))));
+  return i;
+}
+
+template <class V>
+ptrdiff_t DarkenBody(uint8_t* px, ptrdiff_t i, ptrdiff_t n) {
+  const typename V::T keep = V::Set16(0x7BEF);
+  for (; i + V::N <= n; i += V::N) V::Store(px + 2 * i, V::And(V::Srl(V::Load(px + 2 * i), 1), keep));
+  return i;
+}
+
+// Full kernels: the wide vector first, then the narrow one, then pairs.
+template <class VA, class VB>
+void CopyMirrored(uint8_t* dst, const uint8_t* pictEnd, ptrdiff_t pairs) {
+  const ptrdiff_t n = 2 * pairs;
+  ptrdiff_t i = CopyMirroredBody<VA>(dst, pictEnd, 0, n);
+  i = CopyMirroredBody<VB>(dst, pictEnd, i, n);
+  ScalarCopyMirrored(dst + 2 * i, pictEnd - 2 * i, (n - i) / 2);
+}
+
+template <class VA, class VB>
+void Masked5(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptrdiff_t pairs, unsigned opacity) {
+  const ptrdiff_t n = 2 * pairs;
+  ptrdiff_t i = MaskedBody<VA, SBlend5>(dst, pict, mask, 0, n, opacity);
+  i = MaskedBody<VB, SBlend5>(dst, pict, mask, i, n, opacity);
+  ScalarMasked5(dst + 2 * i, pict + 2 * i, mask + i, (n - i) / 2, opacity);
+}
+
+template <class VA, class VB>
+void Masked8(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptrdiff_t pairs, unsigned opacity) {
+  const ptrdiff_t n = 2 * pairs;
+  ptrdiff_t i = MaskedBody<VA, SBlend8>(dst, pict, mask, 0, n, opacity);
+  i = MaskedBody<VB, SBlend8>(dst, pict, mask, i, n, opacity);
+  ScalarMasked8(dst + 2 * i, pict + 2 * i, mask + i, (n - i) / 2, opacity);
+}
+
+template <class VA, class VB>
+void Masked8Mirrored(uint8_t* dst, const uint8_t* pictEnd, const uint8_t* maskEnd, ptrdiff_t pairs,
+                     unsigned opacity) {
+  const ptrdiff_t n = 2 * pairs;
+  ptrdiff_t i = MaskedMirroredBody<VA, SBlend8>(dst, pictEnd, maskEnd, 0, n, opacity);
+  i = MaskedMirroredBody<VB, SBlend8>(dst, pictEnd, maskEnd, i, n, opacity);
+  ScalarMasked8Mirrored(dst + 2 * i, pictEnd - 2 * i, maskEnd - i, (n - i) / 2, opacity);
+}
+
+template <class VA, class VB>
+void MaskedAlpha(uint8_t* dst, uint8_t* dstAlpha, const uint8_t* pict, const uint8_t* mask, ptrdiff_t pairs) {
+  const ptrdiff_t n = 2 * pairs;
+  ptrdiff_t i = AlphaBody<VA>(dst, dstAlpha, pict, mask, 0, n);
+  i = AlphaBody<VB>(dst, dstAlpha, pict, mask, i, n);
+  ScalarMaskedAlpha(dst + 2 * i, dstAlpha + i, pict + 2 * i, mask + i, (n - i) / 2);
+}
+
+template <class VA, class VB>
+void Fill(uint8_t* dst, const uint8_t* mask, ptrdiff_t pairs, unsigned opacity, const SFillColour& c) {
+  const ptrdiff_t n = 2 * pairs;
+  ptrdiff_t i = FillBody<VA, false>(dst, mask, 0, n, opacity, c);
+  i = FillBody<VB, false>(dst, mask, i, n, opacity, c);
+  ScalarFill(dst + 2 * i, mask + i, (n - i) / 2, opacity, c);
+}
+
+template <class VA, class VB>
+void FillMirrored(uint8_t* dst, const uint8_t* maskEnd, ptrdiff_t pairs, unsigned opacity, const SFillColour& c) {
+  const ptrdiff_t n = 2 * pairs;
+  ptrdiff_t i = FillBody<VA, true>(dst, maskEnd, 0, n, opacity, c);
+  i = FillBody<VB, true>(dst, maskEnd, i, n, opacity, c);
+  ScalarFillMirrored(dst + 2 * i, maskEnd - i, (n - i) / 2, opacity, c);
+}
+
+template <class VA, class VB>
+void Darken(uint8_t* px, ptrdiff_t count) {
+  ptrdiff_t i = DarkenBody<VA>(px, 0, count);
+  i = DarkenBody<VB>(px, i, count);
+  ScalarDarken(px + 2 * i, count - i);
+}
+
+template <class VA, class VB>
+constexpr SBlitKernels MakeKernels(const char* name) {
+  return {name,
+          CopyMirrored<VA, VB>,
+          Masked5<VA, VB>,
+          Masked8<VA, VB>,
+          Masked8Mirrored<VA, VB>,
+          MaskedAlpha<VA, VB>,
+          Fill<VA, VB>,
+          FillMirrored<VA, VB>,
+          Darken<VA, VB>};
+}
+
+}  // namespace
