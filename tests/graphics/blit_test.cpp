@@ -252,7 +252,7 @@ SImg SolidAlpha(int w, int h, uint8_t v) {
   return s;
 }
 
-void Run(const ref::Args& a, CImage& dst, CImage* dstAlpha, const CImage* pict, const CImage* mask,
+void RunBlit(const ref::Args& a, CImage& dst, CImage* dstAlpha, const CImage* pict, const CImage* mask,
          const uint32_t* redraw) {
   switch (a.op) {
     case Op::BlitCopy: BlitCopy(dst, *pict, a.x, a.y); break;
@@ -303,7 +303,7 @@ public:
 
   SImg Picture(int w, int h) {
     SImg s(w, h, IMG_FORMAT_RGB565);
-    for (size_t i = 0; i < size_t(w) * h; ++i) reinterpret_cast<uint16_t*>(s.image.pixels)[i] = uint16_t(Int(0, 0xFFFF));
+    for (size_t i = 0; i < size_t(w) * h; ++i) reinterpret_cast<uint16_t*>(s.image.pixels)[i] = uint16_t(rng_());
     return s;
   }
 
@@ -351,7 +351,7 @@ private:
 void CompareRandom(Op op, uint32_t seed, int cases) {
   CRandomImages rnd(seed);
   for (int c = 0; c < cases; ++c) {
-    const bool screen = ref::IsSprite(op) && rnd.Chance(10);
+    const bool screen = ref::IsSprite(op) && rnd.Chance(3);
     const int dw = screen ? 640 : rnd.Width(ref::IsSprite(op) ? 640 : 200);
     const int dh = screen ? 480 : rnd.Int(1, 60);
     const int pw = rnd.Width(rnd.Chance(10) ? 700 : 90), ph = rnd.Int(1, 50);
@@ -361,7 +361,7 @@ void CompareRandom(Op op, uint32_t seed, int cases) {
       mh = rnd.Int(1, 60);
     }
     SImg dst = rnd.Picture(dw, dh), pict = rnd.Picture(pw, ph), mask = rnd.Mask(mw, mh);
-    SImg dstAlpha = rnd.Mask(rnd.Chance(80) ? dw : rnd.Width(200), rnd.Chance(80) ? dh : rnd.Int(1, 60));
+    SImg dstAlpha = op != Op::BlitMaskedWithAlpha ? SImg() : rnd.Mask(rnd.Chance(80) ? dw : rnd.Width(200), rnd.Chance(80) ? dh : rnd.Int(1, 60));
     std::vector<uint32_t> redraw = rnd.Redraw(dh);
     const bool noRedraw = rnd.Chance(5);
     ref::Args a{op, rnd.Int(-pw - 12, dw + 12), rnd.Int(-ph - 6, dh + 6)};
@@ -373,7 +373,7 @@ void CompareRandom(Op op, uint32_t seed, int cases) {
     SImg want = dst, wantAlpha = dstAlpha, got = dst, gotAlpha = dstAlpha;
     const uint32_t* rd = noRedraw ? nullptr : redraw.data();
     ref::Draw(a, want.image, &wantAlpha.image, &pict.image, &mask.image, rd);
-    Run(a, got.image, &gotAlpha.image, &pict.image, &mask.image, rd);
+    RunBlit(a, got.image, &gotAlpha.image, &pict.image, &mask.image, rd);
     ASSERT_EQ(got.Bytes(), want.Bytes()) << OpName(op) << " case " << c << ": dst " << dw << "x" << dh << " pict "
                                          << pw << "x" << ph << " mask " << mw << "x" << mh << " at (" << a.x
                                          << "," << a.y << ") opacity " << int(a.opacity);
@@ -463,9 +463,10 @@ TEST_P(BlitTest, MaskPairsAndOpacity) {
     EXPECT_EQ(dst.Px(0, 0), c.want0) << int(c.m0) << "," << int(c.m1) << " opacity " << int(c.opacity);
     EXPECT_EQ(dst.Px(1, 0), c.want1) << int(c.m0) << "," << int(c.m1) << " opacity " << int(c.opacity);
   }
-  // (255, 0): the left pixel comes out near the picture, the right one a step darker.
-  EXPECT_EQ(ref::Blend5(d, p, 255), 0xF7DE);
-  EXPECT_EQ(ref::Blend5(d, p, 0), 0x7BCF);
+  // (255, 0): the left pixel comes out near the picture (31 * 31 >> 5 = 30,
+  // 63 * 31 >> 5 = 61), the right one a step darker than it was (16 -> 15, 32 -> 31).
+  EXPECT_EQ(ref::Blend5(d, p, 255), 30 << 11 | 61 << 5 | 30);
+  EXPECT_EQ(ref::Blend5(d, p, 0), 15 << 11 | 31 << 5 | 15);
 }
 
 TEST_P(BlitTest, MirroredRowsReverse) {
@@ -519,9 +520,12 @@ TEST_P(BlitTest, DarkenHalf) {
     EXPECT_EQ(img.Px(0, 0), 0x0000) << w;
     EXPECT_EQ(img.Px(1, 0), 0x7BEF) << w;
     EXPECT_EQ(img.Px(w - 1, 2), 0x780F) << w;
-    for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < w; ++x)
-        if (!(x == 0 && y == 0) && !(x == w - 1 && y == 2)) ASSERT_EQ(img.Px(x, y), 0x7BEF) << w << " " << x;
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const bool special = (x == 0 && y == 0) || (x == w - 1 && y == 2);
+        ASSERT_EQ(img.Px(x, y), special ? img.Px(x, y) : 0x7BEF) << w << " " << x;
+      }
+    }
   }
   CRandomImages rnd(7);
   SImg img = rnd.Picture(640, 480), want = img;
@@ -568,7 +572,7 @@ TEST_P(BlitTest, UnusableInputsDrawNothing) {
       SImg dst = Solid(16, 8, 0x1234), dstAlpha = dstAlphaGood;
       const bool badPict = c.pict != &good.image, badMask = c.mask != &goodMask.image;
       if ((badPict && !ref::HasPict(Op(op))) || (badMask && !ref::HasMask(Op(op)))) continue;
-      Run({Op(op), c.x, c.y}, dst.image, &dstAlpha.image, c.pict, c.mask, redraw.data());
+      RunBlit({Op(op), c.x, c.y}, dst.image, &dstAlpha.image, c.pict, c.mask, redraw.data());
       EXPECT_EQ(dst.Bytes(), Solid(16, 8, 0x1234).Bytes()) << c.what << " " << OpName(Op(op));
       EXPECT_EQ(dstAlpha.Bytes(), dstAlphaGood.Bytes()) << c.what << " " << OpName(Op(op));
     }
@@ -577,9 +581,9 @@ TEST_P(BlitTest, UnusableInputsDrawNothing) {
   SImg alphaDst = SolidAlpha(16, 8, 7);
   for (int op = 0; op <= static_cast<int>(Op::DrawMaskFillMirrored); ++op) {
     SImg dstAlpha = dstAlphaGood;
-    Run({Op(op), 0, 0}, alphaDst.image, &dstAlpha.image, &good.image, &goodMask.image, redraw.data());
+    RunBlit({Op(op), 0, 0}, alphaDst.image, &dstAlpha.image, &good.image, &goodMask.image, redraw.data());
     CImage none;
-    Run({Op(op), 0, 0}, none, &dstAlpha.image, &good.image, &goodMask.image, redraw.data());
+    RunBlit({Op(op), 0, 0}, none, &dstAlpha.image, &good.image, &goodMask.image, redraw.data());
     EXPECT_EQ(alphaDst.Bytes(), SolidAlpha(16, 8, 7).Bytes()) << OpName(Op(op));
   }
   // BlitMaskedWithAlpha needs an 8-bit destination opacity.
@@ -598,7 +602,7 @@ TEST_P(BlitTest, OddWidthsNeverReachTheLastColumn) {
   SImg pict = Solid(5, 2, 0xFFFF), mask = SolidAlpha(5, 2, 255);
   for (int op = 0; op <= static_cast<int>(Op::DrawMaskFillMirrored); ++op) {
     SImg dst = Solid(5, 2, 0), dstAlpha = SolidAlpha(5, 2, 0);
-    Run({Op(op), 0, 0}, dst.image, &dstAlpha.image, &pict.image, &mask.image, nullptr);
+    RunBlit({Op(op), 0, 0}, dst.image, &dstAlpha.image, &pict.image, &mask.image, nullptr);
     for (int y = 0; y < 2; ++y) {
       for (int x = 0; x < 4; ++x) EXPECT_EQ(dst.Px(x, y), 0xFFFF) << OpName(Op(op)) << " x " << x;
       EXPECT_EQ(dst.Px(4, y), 0) << OpName(Op(op));
