@@ -44,10 +44,14 @@ bool CImage::LoadFromPack(CPack* pack, int index) {
   if (!pack) return false;
   uint8_t* data = pack->GetFileData(index);
   uint32_t size = pack->GetFileSize(index);
-  if (!data || size < IMG_HEADER_SIZE) return false;
-  uint16_t header[4];
-  std::memcpy(header, data, sizeof header);  // entries are 4-aligned, but stay safe
+  if (!data || size < 2) return false;
+  uint16_t header[4] = {};
+  std::memcpy(header, data, size < sizeof header ? size : sizeof header);
   if (header[0] != IMG_MAGIC) return false;
+  if (size < IMG_HEADER_SIZE) {
+    LogMessageFormat("ERROR: in img file %s data too short", pack->GetFileName(index));
+    return false;
+  }
   int w = header[1];
   int h = header[2];
   if (w & 1) {
@@ -61,6 +65,11 @@ bool CImage::LoadFromPack(CPack* pack, int index) {
     fmt = IMG_FORMAT_ALPHA;
   else
     return false;
+  // The pitch is 16 bits: a wider colour row cannot be described.
+  if (BytesPerPixel(fmt) * w > 0xFFFF) {
+    LogMessageFormat("ERROR: in img file %s too wide", pack->GetFileName(index));
+    return false;
+  }
   uint64_t need = static_cast<uint64_t>(BytesPerPixel(fmt)) * w * h;
   if (need > size - IMG_HEADER_SIZE) {
     LogMessageFormat("ERROR: in img file %s data too short", pack->GetFileName(index));

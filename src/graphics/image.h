@@ -38,8 +38,9 @@ public:
   // Views memory owned elsewhere.
   void Attach(int width, int height, uint32_t format, uint8_t* pixels);
   // Views an .img entry of a pack (already in native byte order). False for
-  // a missing entry, a wrong magic, an odd width (logged), an unknown format
-  // or an entry too short for its pixels (logged).
+  // a missing entry, a wrong magic, an odd width (logged), an unknown format,
+  // a colour row too wide for the 16-bit pitch (logged) or an entry too short
+  // for its header or pixels (logged).
   bool LoadFromPack(CPack* pack, int index);
   // By name: FindFile, then LoadFromPack.
   bool LoadFromPack(CPack* pack, const char* name);

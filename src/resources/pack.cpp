@@ -8,15 +8,11 @@
 #include "core/log.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "resources/file_io.h"
 
 namespace {
 
 constexpr char PACK_MAGIC[8] = {'Q', 'X', 'P', 'A', 'C', 'K', '2', '0'};
-
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 uint64_t Align4(uint64_t offset) { return (offset + 3) & ~uint64_t{3}; }
 
@@ -32,18 +28,13 @@ void SwapWords(uint8_t* p, uint32_t bytes) {
   }
 }
 
-// Pictures are stored big-endian; put them in native order once so images can
-// point straight into the block. A mask's pixels are bytes: only its header.
-void ConvertImageEntry(const char* name, uint8_t* entry, uint32_t size) {
-  const char* ext = std::strstr(name, ".img");
-  if (!ext || ext[4] != '\0') return;
-  if (std::strstr(name, "\\m_"))
-    SwapWords(entry, size < 8 ? size : 8);
-  else
-    SwapWords(entry, size);
-}
-
 }  // namespace
+
+EImageConversion ImageConversionFor(const char* entryName) {
+  const char* ext = entryName ? std::strstr(entryName, ".img") : nullptr;
+  if (!ext || ext[4] != '\0') return EImageConversion::None;
+  return std::strstr(entryName, "\\m_") ? EImageConversion::HeaderOnly : EImageConversion::AllWords;
+}
 
 CPack::~CPack() { Free(); }
 
@@ -67,16 +58,14 @@ bool CPack::Load(const char* path) {
       LogMessageFormat("ERROR: can not open pack %s", path);
       return false;
     }
-    long length = -1;
-    if (std::fseek(file.get(), 0, SEEK_END) == 0) length = std::ftell(file.get());
-    if (length < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0 ||
-        static_cast<unsigned long>(length) > 0x7FFFFFFFul) {
+    size_t length = 0;
+    if (!FileLength(file.get(), length)) {
       LogMessageFormat("ERROR: can not read pack %s", path);
       return false;
     }
     uint32_t startClock = PlatformClock();
     char magic[sizeof PACK_MAGIC];
-    if (length < static_cast<long>(sizeof magic) ||
+    if (length < sizeof magic ||
         std::fread(magic, 1, sizeof magic, file.get()) != sizeof magic ||
         std::memcmp(magic, PACK_MAGIC, sizeof magic) != 0) {
       LogMessage("ERROR: file isn't QXPACK20");
@@ -164,7 +153,13 @@ bool CPack::BuildTable(const char* name) {
     names[filesCount] = entryName;
     datas[filesCount] = data + start;
     sizes[filesCount] = size;
-    ConvertImageEntry(entryName, data + start, size);
+    // Pictures are stored big-endian; converting once lets images point
+    // straight into the block.
+    switch (ImageConversionFor(entryName)) {
+      case EImageConversion::HeaderOnly: SwapWords(data + start, size < 8 ? size : 8); break;
+      case EImageConversion::AllWords: SwapWords(data + start, size); break;
+      case EImageConversion::None: break;
+    }
     ++filesCount;
     pos = Align4(start + size);
   }

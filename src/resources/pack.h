@@ -1,12 +1,19 @@
 // Pack archives ("QXPACK20"): read whole into memory, entries found by exact name.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "core/memmain.h"
 
 constexpr int PACK_MAX_FILES = 2048;
+
+// How loading puts an entry into native byte order. A name whose first ".img"
+// is at its very end is a picture: all its 16-bit words are swapped, or only
+// the 8-byte header when the name holds "\m_" (a mask, whose pixels are bytes).
+enum class EImageConversion { None, HeaderOnly, AllWords };
+EImageConversion ImageConversionFor(const char* entryName);
 
 class CPack : public CMemMain {
 public:

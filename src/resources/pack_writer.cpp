@@ -1,25 +1,8 @@
 #include "resources/pack_writer.h"
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
-#include "platform/files.h"
-
-namespace {
-
-void PadTo4(std::vector<uint8_t>& out) {
-  while (out.size() % 4) out.push_back(0);
-}
-
-void PutBE32(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v >> 24));
-  out.push_back(static_cast<uint8_t>(v >> 16));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-  out.push_back(static_cast<uint8_t>(v));
-}
-
-}  // namespace
+#include "resources/file_io.h"
 
 bool CPackWriter::Add(std::string_view name, const void* data, size_t size) {
   if (name.find('\0') != std::string_view::npos) return false;
@@ -43,21 +26,12 @@ std::vector<uint8_t> CPackWriter::Build() const {
     out.insert(out.end(), e.name.begin(), e.name.end());
     out.push_back(0);
     PadTo4(out);
-    PutBE32(out, static_cast<uint32_t>(e.data.size()));
-    PutBE32(out, 0);
+    AppendBE32(out, static_cast<uint32_t>(e.data.size()));
+    AppendBE32(out, 0);
     out.insert(out.end(), e.data.begin(), e.data.end());
     PadTo4(out);
   }
   return out;
 }
 
-bool CPackWriter::WriteFile(const std::string& path) const {
-  std::string disk = ResolveGamePath(path);
-  std::filesystem::path parent = std::filesystem::path(disk).parent_path();
-  if (!parent.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(parent, ec);
-  }
-  std::vector<uint8_t> bytes = Build();
-  return WriteFileAtomic(disk, bytes.data(), bytes.size());
-}
+bool CPackWriter::WriteFile(const std::string& path) const { return WriteGameFileWhole(path, Build()); }

@@ -1,0 +1,67 @@
+// The resource registry: owns every pack and what points into pack memory,
+// loading each on first demand. A getter that fails returns null and leaves
+// its slot empty, so a later call tries again.
+#pragma once
+
+#include <memory>
+
+#include "core/memmain.h"
+
+class CImage;
+class CPack;
+
+constexpr int RES_BACKGROUNDS = 6;  // bg1..bg6; 6 is the menus' one
+constexpr int RES_BOSSES = 5;
+constexpr int RES_PLATFORMS = 59;
+
+class CResources : public CMemMain {
+public:
+  // Loads the menu pack.
+  CResources();
+  // Releases everything that points into a pack before the packs.
+  ~CResources();
+  CResources(const CResources&) = delete;
+  CResources& operator=(const CResources&) = delete;
+
+  CPack* GetMenuPack();
+  CPack* GetOthersPack();
+  CPack* GetLgrPack();
+  // Builds the platform images and masks when it has just loaded the pack.
+  CPack* GetGamePack();
+
+  // n in 1..6. Builds background image n when the pack is there and it is missing.
+  CPack* GetBackgroundPack(int n);
+  CImage* GetBackground(int n);
+  // n in 1..5: destroys background pack n and its image; 6 stays until shutdown.
+  void FreeBackground(int n);
+
+  // n in 1..5.
+  CPack* GetBossPack(int n);
+  void FreeBossPack(int n);
+
+  // n in 1..59, from the game pack.
+  CImage* GetPlatformImage(int n);
+  CImage* GetPlatformMask(int n);
+
+private:
+  // Returns the slot's pack, loading "FX\" + fileName into it if empty.
+  static CPack* LoadPack(std::unique_ptr<CPack>& slot, const char* fileName);
+  void BuildPlatformImages();
+  // Releases what the registry built from boss pack n, before the pack goes.
+  void ReleaseBossPackUsers(int n);
+
+  std::unique_ptr<CPack> gamePack;
+  std::unique_ptr<CPack> menuPack;
+  std::unique_ptr<CPack> othersPack;
+  std::unique_ptr<CPack> lgrPack;
+  std::unique_ptr<CPack> backgroundPacks[RES_BACKGROUNDS];
+  std::unique_ptr<CPack> bossPacks[RES_BOSSES];
+
+  // Point into the packs above.
+  std::unique_ptr<CImage> backgrounds[RES_BACKGROUNDS];
+  std::unique_ptr<CImage> platformImages[RES_PLATFORMS];
+  std::unique_ptr<CImage> platformMasks[RES_PLATFORMS];
+};
+
+// The registry of the run, created by start-up before anything is loaded.
+extern std::unique_ptr<CResources> pResources;
