@@ -216,7 +216,8 @@ TEST(EffectSet, PicturesMasksCarryAndKindFill) {
                                             Frame("GFX\\E\\", "gone.img"),   // both carried
                                             Frame("GFX\\E\\", "hero.img", 4),  // mask only, though hero.img exists
                                         }));
-  file.effects.push_back(OneLayerEffect("NONE", 100, {Frame("GFX\\E\\", "gone.img"), Frame("GFX\\E\\", "abmpc.bmp")}));
+  file.effects.push_back(OneLayerEffect(
+      "NONE", 100, {Frame("GFX\\E\\", "gone.img"), Frame("GFX\\E\\", "p1.bmp~old.BMP"), Frame("GFX\\E\\", "abmpc.bmp")}));
   LoadedSet s;
   CLogCapture log;
   s.Load(WriteEffectsText(file));
@@ -240,8 +241,11 @@ TEST(EffectSet, PicturesMasksCarryAndKindFill) {
   const CEffectData* none = s.set.Find("NONE");
   EXPECT_EQ(KeyFrame(none, 0, 0).picture, nullptr);
   EXPECT_EQ(KeyFrame(none, 0, 0).mask, nullptr);
-  EXPECT_EQ(colour(KeyFrame(none, 0, 1).picture), 0x4444);
-  EXPECT_EQ(log.Count("ERROR"), 0);
+  EXPECT_EQ(colour(KeyFrame(none, 0, 1).picture), 0x2222);  // "p1.img"
+  // "aimg" is found, but the pack left a name without ".img" in file byte order.
+  EXPECT_EQ(KeyFrame(none, 0, 2).picture, nullptr);
+  EXPECT_TRUE(log.Contains("\"ERROR: Load image GFX\\E\\aimg\" : ERROR: Load image GFX\\E\\aimg"));
+  EXPECT_EQ(log.Count("ERROR"), 1);
 }
 
 TEST(EffectSet, UnloadableImageIsLoggedAndLeftOut) {

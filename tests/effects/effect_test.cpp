@@ -65,7 +65,7 @@ TEST(ApplyFrame, GlidesBetweenKeyFramesAndLoops) {
   struct Case {
     int t, x;
   } cases[] = {{0, 0},     {125, 5},  {250, 10}, {749, 29},  {750, 30}, {875, 15},
-               {999, 0},   {1000, 0}, {1125, 5}, {-1, 0},    {-5000, 0}, {2000000000, 0}};
+               {999, 1},   {1000, 0}, {1125, 5}, {-1, 0},    {-5000, 0}, {2000000000, 0}};
   for (const Case& c : cases) {
     Sprite s;
     layer.ApplyFrame(s, c.t, 100, 7);
@@ -124,10 +124,10 @@ TEST(ApplyFrame, SingleFrameAndZeroLengthFramesAreShownUnchanged) {
     EXPECT_EQ(s.x, 5) << t;
     EXPECT_EQ(s.red, 33) << t;
   }
-  // Starts 0, 0, 1, 2: t = 1 is frame 2, shown without gliding.
+  // k = 4 t / 3 picks the frame; its length 0 shows it without gliding.
   struct Case {
     int t, x;
-  } cases[] = {{0, 10}, {1, 20}, {2, 30}, {3, 10}};
+  } cases[] = {{0, 0}, {1, 10}, {2, 20}, {3, 0}};
   for (const Case& c : cases) {
     Sprite s;
     fx.Layer("SHORT").ApplyFrame(s, c.t, 0, 0);

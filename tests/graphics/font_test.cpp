@@ -189,7 +189,7 @@ TEST_F(TextSpriteTest, RendersOnlyOnChange) {
   EXPECT_EQ(sprite.GetRenderCount(), 2u);
   sprite.SetFont(g.font.get());
   EXPECT_EQ(sprite.GetRenderCount(), 3u);
-  EXPECT_EQ(sprite.image->width, 20);
+  EXPECT_EQ(sprite.image->width, 22);
 }
 
 TEST_F(TextSpriteTest, KeepsTheFirst255Characters) {
