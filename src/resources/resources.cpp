@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "effects/effect_set.h"
+#include "graphics/font.h"
 #include "graphics/image.h"
 #include "resources/pack.h"
 #include "resources/properties.h"
@@ -12,6 +14,20 @@ std::unique_ptr<CResources> pResources;
 std::unique_ptr<CProperties> pprAll;
 
 namespace {
+
+// Effect set slots.
+enum {
+  kSetHero,
+  kSetHeroTest,
+  kSetMonsters,
+  kSetBoss1,  // .. boss 5
+  kSetBonuses = kSetBoss1 + RES_BOSSES,
+  kSetBombs,
+  kSetLgr,
+  kSetBossAll,
+  kSetScores,
+};
+static_assert(kSetScores + 1 == RES_EFFECT_SETS);
 
 // Views entry name of pack as a new image; null when it is missing or no picture.
 std::unique_ptr<CImage> ImageFromPack(CPack* pack, const char* name) {
@@ -25,6 +41,8 @@ std::unique_ptr<CImage> ImageFromPack(CPack* pack, const char* name) {
 CResources::CResources() { GetMenuPack(); }
 
 CResources::~CResources() {
+  for (auto& font : fonts) font.reset();
+  for (auto& set : effectSets) set.reset();
   for (auto& image : platformImages) image.reset();
   for (auto& mask : platformMasks) mask.reset();
   for (auto& background : backgrounds) background.reset();
@@ -121,6 +139,87 @@ void CResources::FreeBossPack(int n) {
   bossPacks[n - 1].reset();
 }
 
-// The registry builds nothing else from a boss pack than boss effect set n,
-// which belongs to the effect-set getters; they release it here.
-void CResources::ReleaseBossPackUsers(int n) {}
+// Boss effect set n is all that points into boss pack n.
+void CResources::ReleaseBossPackUsers(int n) { effectSets[kSetBoss1 + n - 1].reset(); }
+
+CEffectSet* CResources::GetEffectSet(int i, const char* entry, std::unique_ptr<CPack>& textSlot,
+                                     std::unique_ptr<CPack>& pictureSlot) {
+  if (effectSets[i] && textSlot && pictureSlot) return effectSets[i].get();
+  effectSets[i].reset();
+  if (!textSlot || !pictureSlot) return nullptr;
+  std::unique_ptr<CEffectSet> set(new CEffectSet);
+  set->Load(pictureSlot.get(), textSlot.get(), textSlot->FindFile(entry));
+  effectSets[i] = std::move(set);
+  return effectSets[i].get();
+}
+
+CEffectSet* CResources::GetHeroEffects() {
+  GetOthersPack();
+  GetGamePack();
+  return GetEffectSet(kSetHero, "EFFECTS\\hero.effects", othersPack, gamePack);
+}
+
+CEffectSet* CResources::GetHeroTestEffects() {
+  GetOthersPack();
+  GetGamePack();
+  return GetEffectSet(kSetHeroTest, "EFFECTS\\hero_test.effects", othersPack, gamePack);
+}
+
+CEffectSet* CResources::GetMonstersEffects() {
+  GetOthersPack();
+  GetGamePack();
+  return GetEffectSet(kSetMonsters, "EFFECTS\\monsters.effects", othersPack, gamePack);
+}
+
+CEffectSet* CResources::GetBossEffects(int n) {
+  if (n < 1 || n > RES_BOSSES) return nullptr;
+  GetOthersPack();
+  GetBossPack(n);
+  char entry[64];
+  std::snprintf(entry, sizeof entry, "EFFECTS\\boss_%02d.effects", n);
+  return GetEffectSet(kSetBoss1 + n - 1, entry, othersPack, bossPacks[n - 1]);
+}
+
+CEffectSet* CResources::GetBonusesEffects() {
+  GetOthersPack();
+  GetGamePack();
+  return GetEffectSet(kSetBonuses, "EFFECTS\\bonuses.effects", othersPack, gamePack);
+}
+
+CEffectSet* CResources::GetBombsEffects() {
+  GetOthersPack();
+  GetGamePack();
+  return GetEffectSet(kSetBombs, "EFFECTS\\bombs.effects", othersPack, gamePack);
+}
+
+CEffectSet* CResources::GetLgrEffects() {
+  GetLgrPack();
+  return GetEffectSet(kSetLgr, "GFX\\LGR\\lgr.effects", lgrPack, lgrPack);
+}
+
+CEffectSet* CResources::GetBossAllEffects() {
+  GetOthersPack();
+  GetGamePack();
+  return GetEffectSet(kSetBossAll, "EFFECTS\\bossAll.effects", othersPack, gamePack);
+}
+
+CEffectSet* CResources::GetScoresEffects() {
+  GetOthersPack();
+  GetGamePack();
+  return GetEffectSet(kSetScores, "EFFECTS\\scores.effects", othersPack, gamePack);
+}
+
+CFont* CResources::GetFont(int i, const char* folder, int cellSize) {
+  if (fonts[i]) return fonts[i].get();
+  CPack* menu = GetMenuPack();
+  if (!menu) return nullptr;
+  std::unique_ptr<CFont> font(new CFont);
+  font->Load(folder, menu, cellSize);
+  fonts[i] = std::move(font);
+  return fonts[i].get();
+}
+
+CFont* CResources::GetFontBlue20() { return GetFont(0, "GFX\\INTERFACE\\FONTS\\FONT_BLUE_20X20\\", 20); }
+CFont* CResources::GetFontBlue28() { return GetFont(1, "GFX\\INTERFACE\\FONTS\\FONT_BLUE_28X28\\", 28); }
+CFont* CResources::GetFontRose20() { return GetFont(2, "GFX\\INTERFACE\\FONTS\\FONT_ROSE_20X20\\", 20); }
+CFont* CResources::GetFontRose28() { return GetFont(3, "GFX\\INTERFACE\\FONTS\\FONT_ROSE_28X28\\", 28); }
