@@ -31,11 +31,18 @@ void CHeadlessPlatform::ShowFrame(const CImage& backBuffer, const uint32_t* redr
       if (!bits) continue;
       const uint16_t* src = backBuffer.Row16(y);
       uint16_t* dst = frame.data() + y * SCREEN_WIDTH;
-      for (int b = 0; b < SCREEN_BLOCKS; ++b) {
-        if (bits & (0x80000000u >> b)) {
-          std::memcpy(dst + b * 20, src + b * 20, 20 * sizeof(uint16_t));
-          ++blocks;
+      // Copy each run of dirty blocks in one go.
+      int b = 0;
+      while (b < SCREEN_BLOCKS) {
+        if (!(bits & (0x80000000u >> b))) {
+          ++b;
+          continue;
         }
+        int end = b;
+        while (end < SCREEN_BLOCKS && (bits & (0x80000000u >> end))) ++end;
+        std::memcpy(dst + b * 20, src + b * 20, (end - b) * 20 * sizeof(uint16_t));
+        blocks += end - b;
+        b = end;
       }
     }
   }
