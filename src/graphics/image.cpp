@@ -18,6 +18,8 @@ CImage::~CImage() { Release(); }
 
 bool CImage::Create(int w, int h, uint32_t fmt) {
   Release();
+  // The fields are 16 bits: refuse a size they would silently cut.
+  if (w < 0 || h < 0 || w > 0xFFFF || h > 0xFFFF || BytesPerPixel(fmt) * w > 0xFFFF) return false;
   width = static_cast<uint16_t>(w);
   height = static_cast<uint16_t>(h);
   format = fmt;

@@ -33,7 +33,8 @@ public:
   CImage(const CImage&) = delete;
   CImage& operator=(const CImage&) = delete;
 
-  // Allocates pitch x height bytes (contents undefined); false if that fails.
+  // Allocates pitch x height bytes (contents undefined); false if that fails
+  // or the size does not fit the 16-bit fields.
   bool Create(int width, int height, uint32_t format);
   // Views memory owned elsewhere.
   void Attach(int width, int height, uint32_t format, uint8_t* pixels);

@@ -122,6 +122,17 @@ TEST(Image, EmptyPicturesLoad) {
   EXPECT_EQ(image.height, 0);
 }
 
+TEST(Image, CreateRefusesSizesTheFieldsCannotHold) {
+  CImage image;
+  EXPECT_TRUE(image.Create(32767, 1, IMG_FORMAT_RGB565));
+  EXPECT_EQ(image.pitch, 65534);
+  EXPECT_FALSE(image.Create(32768, 1, IMG_FORMAT_RGB565));  // pitch 65536
+  EXPECT_EQ(image.pixels, nullptr);
+  EXPECT_TRUE(image.Create(65535, 1, IMG_FORMAT_ALPHA));
+  EXPECT_FALSE(image.Create(2, 65536, IMG_FORMAT_ALPHA));
+  EXPECT_FALSE(image.Create(-2, 1, IMG_FORMAT_ALPHA));
+}
+
 TEST(Image, LoadingOverAnOwnedImageReleasesIt) {
   const uint16_t px[] = {7, 8};
   CPackWriter w;
