@@ -354,9 +354,12 @@ void CompareRandom(Op op, uint32_t seed, int cases) {
     const bool screen = ref::IsSprite(op) && rnd.Chance(3);
     const int dw = screen ? 640 : rnd.Width(ref::IsSprite(op) ? 640 : 200);
     const int dh = screen ? 480 : rnd.Int(1, 60);
-    const int pw = rnd.Width(rnd.Chance(10) ? 700 : 90), ph = rnd.Int(1, 50);
+    // Pictures as wide as the destination, at x 0 or 1, have rows without gaps
+    // in every image: whole rows are then done as one run.
+    const bool whole = rnd.Chance(15);
+    const int pw = whole ? dw : rnd.Width(rnd.Chance(10) ? 700 : 90), ph = whole ? dh : rnd.Int(1, 50);
     int mw = pw, mh = ph;
-    if (rnd.Chance(20)) {
+    if (!whole && rnd.Chance(20)) {
       mw = rnd.Width(100);
       mh = rnd.Int(1, 60);
     }
@@ -364,7 +367,7 @@ void CompareRandom(Op op, uint32_t seed, int cases) {
     SImg dstAlpha = op != Op::BlitMaskedWithAlpha ? SImg() : rnd.Mask(rnd.Chance(80) ? dw : rnd.Width(200), rnd.Chance(80) ? dh : rnd.Int(1, 60));
     std::vector<uint32_t> redraw = rnd.Redraw(dh);
     const bool noRedraw = rnd.Chance(5);
-    ref::Args a{op, rnd.Int(-pw - 12, dw + 12), rnd.Int(-ph - 6, dh + 6)};
+    ref::Args a{op, whole ? rnd.Int(0, 1) : rnd.Int(-pw - 12, dw + 12), whole ? 0 : rnd.Int(-ph - 6, dh + 6)};
     if (rnd.Chance(50)) a.opacity = rnd.Chance(15) ? 255 : uint8_t(rnd.Int(0, 254));
     a.red8 = uint8_t(rnd.Int(0, 255));
     a.green8 = uint8_t(rnd.Int(0, 255));
