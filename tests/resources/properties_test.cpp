@@ -47,6 +47,11 @@ TEST(PropertiesWriter, EntryLayout) {
                     0, 1, 0, 0, 'A', 'B', 'C', 'D', 0, 0, 0, 0,  // three zero bytes of padding
                     0xFF, 0xFF, 0xFF, 0xFF};
   EXPECT_EQ(w.Build(), expected);
+  CProperties props;
+  const char* names[] = {"", "HERO_RUN_VX", "ABCD"};
+  ASSERT_TRUE(LoadBytes(props, expected, names, 3));
+  EXPECT_EQ(props.GetInt(1), 300);
+  EXPECT_EQ(props.GetInt(2), -1);
   EXPECT_FALSE(w.AddInt(std::string("A\0B", 3), 1));
   EXPECT_FALSE(w.AddString("S", std::string("x\0y", 3)));
 }
