@@ -45,15 +45,15 @@ void MakeDirs(const std::string& path) {
 }
 
 // Finds the entry of dir matching name case-insensitively; empty if none.
+// When several match ("a" and "A"), the smallest name in byte order wins, so
+// the choice does not depend on the order the file system lists them in.
 std::string MatchInDir(const std::string& dir, const std::string& name) {
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return std::string();
   std::string found;
   while (dirent* e = ::readdir(d)) {
-    if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+    if (::strcasecmp(e->d_name, name.c_str()) == 0 && (found.empty() || found.compare(e->d_name) > 0))
       found = e->d_name;
-      break;
-    }
   }
   ::closedir(d);
   return found;
@@ -93,6 +93,9 @@ std::string ResolveCase(const std::string& path) {
   return out;
 }
 
+// A root serves when it holds an "FX" folder, in whatever case.
+bool HoldsFx(const std::string& root) { return IsDir(ResolveCase(root + "/FX")); }
+
 }  // namespace
 
 void SetDataRoot(const std::string& root) {
@@ -107,17 +110,19 @@ std::string DataRoot() {
   }
   if (const char* env = std::getenv("ZANDREL_DATA"); env && *env) return env;
 #ifdef ZANDREL_INSTALL_DATA_DIR
-  if (IsDir(std::string(ZANDREL_INSTALL_DATA_DIR) + "/FX")) return ZANDREL_INSTALL_DATA_DIR;
+  if (HoldsFx(ZANDREL_INSTALL_DATA_DIR)) return ZANDREL_INSTALL_DATA_DIR;
 #endif
 #ifdef ZANDREL_BUILD_DATA_DIR
-  if (IsDir(std::string(ZANDREL_BUILD_DATA_DIR) + "/FX")) return ZANDREL_BUILD_DATA_DIR;
+  if (HoldsFx(ZANDREL_BUILD_DATA_DIR)) return ZANDREL_BUILD_DATA_DIR;
 #endif
   return ".";
 }
 
 std::string ResolveGamePath(const std::string& name) {
+  // Only "FX\..." is a game name: "FX/..." is a path on disk like any other,
+  // relative to the working directory.
   bool isGameName = name.size() >= 3 && (name[0] == 'F' || name[0] == 'f') &&
-                    (name[1] == 'X' || name[1] == 'x') && (name[2] == '\\' || name[2] == '/');
+                    (name[1] == 'X' || name[1] == 'x') && name[2] == '\\';
   std::string path;
   if (isGameName) {
     path = DataRoot();
