@@ -1,0 +1,31 @@
+// The commands of zandrel-tool, one function each (arguments after the command's words).
+#pragma once
+
+#include "tool_common.h"
+
+struct SCommand {
+  const char* group;  // "pack"
+  const char* name;   // "list"
+  const char* usage;  // "PACK"
+  const char* help;   // what it does, one paragraph
+  void (*run)(SArgs& args);
+};
+
+void RunPackList(SArgs& args);
+void RunPackExtract(SArgs& args);
+void RunPackCreate(SArgs& args);
+void RunImgInfo(SArgs& args);
+void RunImgToPng(SArgs& args);
+void RunImgFromPng(SArgs& args);
+void RunPropsDump(SArgs& args);
+void RunPropsBuild(SArgs& args);
+void RunEffectsList(SArgs& args);
+void RunEffectsCheck(SArgs& args);
+void RunEffectsRender(SArgs& args);
+void RunEffectsPlay(SArgs& args);
+void RunLevelCompile(SArgs& args);
+void RunLevelDecompile(SArgs& args);
+void RunLevelInfo(SArgs& args);
+void RunLevelRender(SArgs& args);
+void RunTextWidth(SArgs& args);
+void RunTextRender(SArgs& args);

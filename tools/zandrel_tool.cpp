@@ -1,0 +1,111 @@
+// zandrel-tool: the modding command line. Reads and writes the game's packs,
+// pictures, tuning files, effect files and levels, and shows effects.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "commands.h"
+#include "core/log.h"
+
+namespace {
+
+const SCommand kCommands[] = {
+    {"pack", "list", "PACK",
+     "One line per entry: INDEX<TAB>SIZE<TAB>NAME, index from 0, the name's bytes as stored.", RunPackList},
+    {"pack", "extract", "PACK NAME OUT",
+     "Writes the entry's bytes as they are stored in the pack file (.img entries keep their big-endian form).",
+     RunPackExtract},
+    {"pack", "create", "OUT DIR",
+     "Builds a pack of every file under DIR, named by its path relative to DIR with \"\\\" separators, in byte "
+     "order of the names.",
+     RunPackCreate},
+    {"img", "info", "PACK NAME", "Prints WIDTH HEIGHT FORMAT PITCH of the image as the game loads it (format 1 colour, 2 alpha).",
+     RunImgInfo},
+    {"img", "to-png", "PACK NAME OUT.png",
+     "Writes the picture as PNG, with its \"m_\" mask as alpha when the pack has one.", RunImgToPng},
+    {"img", "from-png", "IN.png PICTURE.img [MASK.img]",
+     "Converts a PNG (even width) into an RGB565 .img picture, and its alpha into a mask when MASK.img is given.",
+     RunImgFromPng},
+    {"level", "compile", "IN.txt OUT", "Builds a QXLSCR10 level file from its text form (see data/README.md).",
+     RunLevelCompile},
+    {"level", "decompile", "LEVEL OUT.txt", "Writes the text form of a level file.", RunLevelDecompile},
+    {"level", "info", "LEVEL", "Prints KEY VALUE lines for theme, levelType, bossNumber and maxBombs.", RunLevelInfo},
+};
+
+void PrintUsage(FILE* out) {
+  std::fputs(
+      "usage: zandrel-tool [--log FILE] COMMAND ... \n"
+      "       zandrel-tool COMMAND --help\n\n"
+      "Paths of packs and files are paths on disk; entry names inside packs (\"GFX\\...\") are exact bytes.\n"
+      "Exit code 0 on success, 1 on any error (one message on standard error).\n\ncommands:\n",
+      out);
+  for (const SCommand& c : kCommands) std::fprintf(out, "  %s %s %s\n", c.group, c.name, c.usage);
+}
+
+void PrintCommandHelp(const SCommand& c) {
+  std::printf("usage: zandrel-tool %s %s %s\n\n%s\n", c.group, c.name, c.usage, c.help);
+}
+
+bool IsHelp(const char* a) { return std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int first = 1;
+  std::string logPath = "/dev/null";  // the engine's log lines are not the tool's output
+  while (first < argc && argv[first][0] == '-') {
+    if (IsHelp(argv[first])) {
+      PrintUsage(stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[first], "--log") == 0 && first + 1 < argc) {
+      logPath = argv[first + 1];
+      first += 2;
+      continue;
+    }
+    std::fprintf(stderr, "zandrel-tool: unknown option %s (see zandrel-tool --help)\n", argv[first]);
+    return 1;
+  }
+  LogOpen(logPath);
+  if (first >= argc) {
+    PrintUsage(stderr);
+    return 1;
+  }
+  const char* group = argv[first];
+  bool groupKnown = false;
+  for (const SCommand& c : kCommands) groupKnown = groupKnown || std::strcmp(c.group, group) == 0;
+  if (!groupKnown) {
+    std::fprintf(stderr, "zandrel-tool: unknown command %s (see zandrel-tool --help)\n", group);
+    return 1;
+  }
+  if (first + 1 >= argc || IsHelp(argv[first + 1])) {
+    FILE* out = first + 1 >= argc ? stderr : stdout;
+    std::fprintf(out, "zandrel-tool %s commands:\n", group);
+    for (const SCommand& c : kCommands)
+      if (std::strcmp(c.group, group) == 0) std::fprintf(out, "  %s %s %s\n", c.group, c.name, c.usage);
+    return first + 1 >= argc ? 1 : 0;
+  }
+  for (const SCommand& c : kCommands) {
+    if (std::strcmp(c.group, group) != 0 || std::strcmp(c.name, argv[first + 1]) != 0) continue;
+    for (int i = first + 2; i < argc; ++i) {
+      if (IsHelp(argv[i])) {
+        PrintCommandHelp(c);
+        return 0;
+      }
+    }
+    try {
+      SArgs args = MakeArgs(argc, argv, first + 2);
+      c.run(args);
+      if (std::fflush(stdout) != 0) throw ToolError("cannot write to standard output");
+      return 0;
+    } catch (const ToolError& e) {
+      std::fprintf(stderr, "zandrel-tool %s %s: %s\n", c.group, c.name, e.what());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "zandrel-tool %s %s: %s\n", c.group, c.name, e.what());
+    }
+    return 1;
+  }
+  std::fprintf(stderr, "zandrel-tool: unknown command %s %s (see zandrel-tool %s --help)\n", group, argv[first + 1],
+               group);
+  return 1;
+}
