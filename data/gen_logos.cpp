@@ -1,0 +1,466 @@
+// Draws the pictures of the logo pack with cairo: the two full-screen studio
+// logos, their small versions for the main menu, and the loading animation
+// with its effect file.
+//
+// usage: gen_logos OUT_DIR
+// Writes OUT_DIR/GFX/LGR/... (the lgr pack's tree), replacing what was there.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "effects/effect_writer.h"
+#include "graphics/image_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr const char* kFontFamily = "DejaVu Sans";
+
+const char* const kLogoFolder = "GFX\\LGR\\EFFECTS_LGR\\";
+const char* const kLoadingFolder = "GFX\\LGR\\EFFECTS_LOADING\\";
+
+// Where the loading animation is played and the white panel under it.
+constexpr int kLoadingX = 320, kLoadingY = 240;
+constexpr int kPanelLeft = 200, kPanelTop = 213, kPanelWidth = 280, kPanelHeight = 69;
+
+void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+fs::path DiskPath(const fs::path& root, const std::string& entryName) {
+  fs::path p = root;
+  std::string part;
+  for (char c : entryName) {
+    if (c == '\\') {
+      p /= part;
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  return p / part;
+}
+
+// A cairo canvas that becomes an .img picture (and mask).
+class CCanvas {
+public:
+  CCanvas(int width, int height) : width_(width), height_(height) {
+    if (width % 2) throw std::runtime_error("pictures need an even width");
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cr_ = cairo_create(surface_);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_set_font_options(cr_, options);
+    cairo_font_options_destroy(options);
+  }
+  ~CCanvas() {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+  }
+  CCanvas(const CCanvas&) = delete;
+  CCanvas& operator=(const CCanvas&) = delete;
+  cairo_t* cr() const { return cr_; }
+
+  // RGB565 picture and (when maskName is given) its alpha as mask; colours
+  // are taken un-premultiplied so that edges keep their hue.
+  void Save(const fs::path& root, const std::string& pictureName, const std::string& maskName) {
+    cairo_surface_flush(surface_);
+    const uint8_t* data = cairo_image_surface_get_data(surface_);
+    int stride = cairo_image_surface_get_stride(surface_);
+    std::vector<uint16_t> pixels(static_cast<size_t>(width_) * height_);
+    std::vector<uint8_t> alpha(pixels.size());
+    for (int y = 0; y < height_; ++y) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+      for (int x = 0; x < width_; ++x) {
+        uint32_t p = row[x];
+        int a = p >> 24;
+        int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+        if (a > 0 && a < 255) {
+          r = std::min(255, r * 255 / a);
+          g = std::min(255, g * 255 / a);
+          b = std::min(255, b * 255 / a);
+        }
+        size_t i = static_cast<size_t>(y) * width_ + x;
+        pixels[i] = a ? static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)) : 0;
+        alpha[i] = static_cast<uint8_t>(a);
+      }
+    }
+    WriteFile(DiskPath(root, pictureName), EncodeImgPicture(width_, height_, pixels.data()));
+    if (!maskName.empty()) WriteFile(DiskPath(root, maskName), EncodeImgMask(width_, height_, alpha.data()));
+  }
+
+private:
+  int width_, height_;
+  cairo_surface_t* surface_;
+  cairo_t* cr_;
+};
+
+void Rgb(cairo_t* cr, int rgb, double alpha = 1.0) {
+  cairo_set_source_rgba(cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, alpha);
+}
+
+void Font(cairo_t* cr, double size, bool bold) {
+  cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL,
+                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+}
+
+// Text centred on cx with its baseline at y, letters spread by `spacing`
+// pixels; returns its width.
+double CentredText(cairo_t* cr, const std::string& text, double cx, double y, double spacing = 0) {
+  // Measure letter by letter (UTF-8 sequences kept whole).
+  std::vector<std::string> letters;
+  for (size_t i = 0; i < text.size();) {
+    size_t n = 1;
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0xF0) n = 4;
+    else if (c >= 0xE0) n = 3;
+    else if (c >= 0xC0) n = 2;
+    letters.push_back(text.substr(i, n));
+    i += n;
+  }
+  double total = 0;
+  std::vector<double> advances;
+  for (const std::string& l : letters) {
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, l.c_str(), &e);
+    advances.push_back(e.x_advance);
+    total += e.x_advance;
+  }
+  total += spacing * (letters.size() > 0 ? letters.size() - 1 : 0);
+  double x = cx - total / 2;
+  for (size_t i = 0; i < letters.size(); ++i) {
+    cairo_move_to(cr, x, y);
+    cairo_text_path(cr, letters[i].c_str());
+    x += advances[i] + spacing;
+  }
+  return total;
+}
+
+// Orvalo: a rising sun over three waves, in a ring.
+void OrvaloEmblem(cairo_t* cr, double cx, double cy, double r) {
+  cairo_save(cr);
+  cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+  cairo_clip(cr);
+  cairo_pattern_t* sky = cairo_pattern_create_linear(0, cy - r, 0, cy + r);
+  cairo_pattern_add_color_stop_rgb(sky, 0, 1.0, 0.93, 0.78);
+  cairo_pattern_add_color_stop_rgb(sky, 1, 1.0, 0.78, 0.55);
+  cairo_set_source(cr, sky);
+  cairo_paint(cr);
+  cairo_pattern_destroy(sky);
+  cairo_pattern_t* sun = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r * 0.55);
+  cairo_pattern_add_color_stop_rgb(sun, 0, 1.0, 0.85, 0.25);
+  cairo_pattern_add_color_stop_rgb(sun, 1, 0.96, 0.45, 0.10);
+  cairo_arc(cr, cx, cy + r * 0.05, r * 0.52, 0, 2 * kPi);
+  cairo_set_source(cr, sun);
+  cairo_fill(cr);
+  cairo_pattern_destroy(sun);
+  const int colours[3] = {0x2F7FD8, 0x1C5BB0, 0x0E3A7C};
+  for (int w = 0; w < 3; ++w) {
+    double top = cy + r * (0.18 + 0.26 * w);
+    cairo_move_to(cr, cx - r * 1.1, top);
+    for (int k = 0; k <= 8; ++k) {
+      double x0 = cx - r * 1.1 + k * r * 0.275;
+      cairo_curve_to(cr, x0 + r * 0.07, top - r * 0.09, x0 + r * 0.2, top - r * 0.09, x0 + r * 0.275, top);
+    }
+    cairo_line_to(cr, cx + r * 1.2, cy + r * 1.2);
+    cairo_line_to(cr, cx - r * 1.2, cy + r * 1.2);
+    cairo_close_path(cr);
+    Rgb(cr, colours[w]);
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+  cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+  cairo_set_line_width(cr, std::max(1.5, r * 0.08));
+  Rgb(cr, 0x0E3A7C);
+  cairo_stroke(cr);
+}
+
+// Quillax: a quill crossing a bold X in a rounded square.
+void QuillaxEmblem(cairo_t* cr, double cx, double cy, double r) {
+  double s = r * 0.92;
+  double rad = r * 0.3;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, cx + s - rad, cy - s + rad, rad, -kPi / 2, 0);
+  cairo_arc(cr, cx + s - rad, cy + s - rad, rad, 0, kPi / 2);
+  cairo_arc(cr, cx - s + rad, cy + s - rad, rad, kPi / 2, kPi);
+  cairo_arc(cr, cx - s + rad, cy - s + rad, rad, kPi, 1.5 * kPi);
+  cairo_close_path(cr);
+  cairo_pattern_t* bg = cairo_pattern_create_linear(cx - s, cy - s, cx + s, cy + s);
+  cairo_pattern_add_color_stop_rgb(bg, 0, 0.55, 0.20, 0.62);
+  cairo_pattern_add_color_stop_rgb(bg, 1, 0.22, 0.06, 0.36);
+  cairo_set_source(cr, bg);
+  cairo_fill(cr);
+  cairo_pattern_destroy(bg);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_width(cr, r * 0.3);
+  Rgb(cr, 0xF6C945);
+  cairo_move_to(cr, cx - s * 0.5, cy - s * 0.5);
+  cairo_line_to(cr, cx + s * 0.5, cy + s * 0.5);
+  cairo_stroke(cr);
+  // The quill: a leaf-shaped vane along the other diagonal, with its shaft.
+  cairo_move_to(cr, cx + s * 0.62, cy - s * 0.62);
+  cairo_curve_to(cr, cx + s * 0.05, cy - s * 0.45, cx - s * 0.2, cy - s * 0.05, cx - s * 0.5, cy + s * 0.5);
+  cairo_curve_to(cr, cx - s * 0.05, cy + s * 0.2, cx + s * 0.45, cy - s * 0.05, cx + s * 0.62, cy - s * 0.62);
+  Rgb(cr, 0xFFFFFF);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, std::max(1.0, r * 0.05));
+  Rgb(cr, 0xC8B6E2);
+  cairo_stroke(cr);
+  cairo_move_to(cr, cx + s * 0.62, cy - s * 0.62);
+  cairo_line_to(cr, cx - s * 0.66, cy + s * 0.66);
+  cairo_set_line_width(cr, std::max(1.0, r * 0.06));
+  Rgb(cr, 0x6B4A8C);
+  cairo_stroke(cr);
+}
+
+void FullScreenLogo(const fs::path& root, const char* file, bool orvalo) {
+  CCanvas canvas(640, 480);
+  cairo_t* cr = canvas.cr();
+  Rgb(cr, 0xFFFFFF);
+  cairo_paint(cr);
+  if (orvalo) {
+    OrvaloEmblem(cr, 320, 190, 92);
+    Font(cr, 64, true);
+    CentredText(cr, "ORVALO", 320, 352, 6);
+    Rgb(cr, 0x0E3A7C);
+    cairo_fill(cr);
+    Font(cr, 18, false);
+    CentredText(cr, "GAME STUDIO", 320, 388, 7);
+    Rgb(cr, 0x5E7390);
+    cairo_fill(cr);
+  } else {
+    QuillaxEmblem(cr, 320, 192, 88);
+    Font(cr, 58, true);
+    CentredText(cr, "QUILLAX", 320, 350, 5);
+    Rgb(cr, 0x3B1758);
+    cairo_fill(cr);
+    Font(cr, 18, false);
+    CentredText(cr, "INTERACTIVE", 320, 386, 7);
+    Rgb(cr, 0x7A6890);
+    cairo_fill(cr);
+  }
+  canvas.Save(root, std::string(kLogoFolder) + file, "");
+}
+
+// The small logos of the main menu's bottom bar (pictures with masks).
+void SmallLogo(const fs::path& root, const char* file, bool orvalo, int width, int height) {
+  CCanvas canvas(width, height);
+  cairo_t* cr = canvas.cr();
+  double cx = width / 2.0;
+  if (orvalo) {
+    OrvaloEmblem(cr, cx, 20, 17);
+  } else {
+    QuillaxEmblem(cr, cx, 20, 17);
+  }
+  Font(cr, 11, true);
+  CentredText(cr, orvalo ? "ORVALO" : "QUILLAX", cx, height - 5, 1);
+  cairo_set_line_width(cr, 2.5);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  Rgb(cr, 0xFFFFFF);
+  cairo_stroke_preserve(cr);
+  Rgb(cr, orvalo ? 0x0E3A7C : 0x3B1758);
+  cairo_fill(cr);
+  canvas.Save(root, std::string(kLogoFolder) + file, std::string(kLogoFolder) + "m_" + file);
+}
+
+// --- the loading animation ---
+
+constexpr int kFrames = 16;
+constexpr int kDuration = 1600;
+constexpr int kSpinnerSteps = 8;
+constexpr int kSpinnerSize = 44;
+constexpr const char* kLoadingText = "ЗАГРУЗКА";
+
+std::string LoadingName(const std::string& file) { return std::string(kLoadingFolder) + file; }
+std::string LoadingMask(const std::string& file) { return std::string(kLoadingFolder) + "m_" + file; }
+
+void SpinnerPictures(const fs::path& root) {
+  for (int step = 0; step < kSpinnerSteps; ++step) {
+    CCanvas canvas(kSpinnerSize, kSpinnerSize);
+    cairo_t* cr = canvas.cr();
+    double c = kSpinnerSize / 2.0;
+    for (int dot = 0; dot < kSpinnerSteps; ++dot) {
+      // The bright dot leads; the ones behind it fade.
+      int behind = (step - dot + kSpinnerSteps) % kSpinnerSteps;
+      double strength = behind < 4 ? 1.0 - behind * 0.22 : 0.25;
+      double angle = -kPi / 2 + dot * 2 * kPi / kSpinnerSteps;
+      double r = 3.2 + 2.6 * strength;
+      double x = c + std::cos(angle) * 14.5, y = c + std::sin(angle) * 14.5;
+      cairo_pattern_t* ball = cairo_pattern_create_radial(x - r * 0.35, y - r * 0.35, 0, x, y, r);
+      cairo_pattern_add_color_stop_rgba(ball, 0, 0.75, 0.9, 1.0, 0.35 + 0.65 * strength);
+      cairo_pattern_add_color_stop_rgba(ball, 1, 0.09, 0.34, 0.83, 0.35 + 0.65 * strength);
+      cairo_arc(cr, x, y, r, 0, 2 * kPi);
+      cairo_set_source(cr, ball);
+      cairo_fill(cr);
+      cairo_pattern_destroy(ball);
+    }
+    char file[32];
+    std::snprintf(file, sizeof file, "spinner_%02d.img", step);
+    canvas.Save(root, LoadingName(file), LoadingMask(file));
+  }
+}
+
+// The caption; returns where its text ends.
+int TitlePicture(const fs::path& root) {
+  int width = 150, height = 28;
+  CCanvas canvas(width, height);
+  cairo_t* cr = canvas.cr();
+  Font(cr, 21, true);
+  double textWidth = CentredText(cr, kLoadingText, width / 2.0, 22, 1.5);
+  cairo_pattern_t* fill = cairo_pattern_create_linear(0, 4, 0, 23);
+  cairo_pattern_add_color_stop_rgb(fill, 0, 0.30, 0.62, 0.98);
+  cairo_pattern_add_color_stop_rgb(fill, 1, 0.05, 0.23, 0.62);
+  cairo_set_source(cr, fill);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(fill);
+  cairo_set_line_width(cr, 1.0);
+  Rgb(cr, 0x0A2250);
+  cairo_stroke(cr);
+  canvas.Save(root, LoadingName("title.img"), LoadingMask("title.img"));
+  return static_cast<int>(std::ceil(width / 2.0 + textWidth / 2.0));
+}
+
+void DotPicture(const fs::path& root) {
+  CCanvas canvas(8, 8);
+  cairo_t* cr = canvas.cr();
+  cairo_arc(cr, 4, 4, 3.2, 0, 2 * kPi);
+  Rgb(cr, 0xF08A24);
+  cairo_fill(cr);
+  canvas.Save(root, LoadingName("dot.img"), LoadingMask("dot.img"));
+}
+
+constexpr int kTrackWidth = 196, kTrackHeight = 12, kCometWidth = 44;
+
+void TrackPictures(const fs::path& root) {
+  {
+    CCanvas canvas(kTrackWidth, kTrackHeight);
+    cairo_t* cr = canvas.cr();
+    double r = kTrackHeight / 2.0;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, r, r, r - 0.5, kPi / 2, 1.5 * kPi);
+    cairo_arc(cr, kTrackWidth - r, r, r - 0.5, -kPi / 2, kPi / 2);
+    cairo_close_path(cr);
+    cairo_pattern_t* groove = cairo_pattern_create_linear(0, 0, 0, kTrackHeight);
+    cairo_pattern_add_color_stop_rgb(groove, 0, 0.70, 0.76, 0.86);
+    cairo_pattern_add_color_stop_rgb(groove, 1, 0.90, 0.93, 0.98);
+    cairo_set_source(cr, groove);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(groove);
+    cairo_set_line_width(cr, 1.0);
+    Rgb(cr, 0x7D8CA8);
+    cairo_stroke(cr);
+    canvas.Save(root, LoadingName("track.img"), LoadingMask("track.img"));
+  }
+  {
+    CCanvas canvas(kCometWidth, kTrackHeight);
+    cairo_t* cr = canvas.cr();
+    double r = kTrackHeight / 2.0 - 1.5;
+    cairo_pattern_t* tail = cairo_pattern_create_linear(0, 0, kCometWidth, 0);
+    cairo_pattern_add_color_stop_rgba(tail, 0, 1.0, 0.55, 0.10, 0.0);
+    cairo_pattern_add_color_stop_rgba(tail, 0.75, 1.0, 0.60, 0.15, 0.95);
+    cairo_pattern_add_color_stop_rgba(tail, 1, 1.0, 0.85, 0.45, 1.0);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 1.5 + r, kTrackHeight / 2.0, r, kPi / 2, 1.5 * kPi);
+    cairo_arc(cr, kCometWidth - 1.5 - r, kTrackHeight / 2.0, r, -kPi / 2, kPi / 2);
+    cairo_close_path(cr);
+    cairo_set_source(cr, tail);
+    cairo_fill(cr);
+    cairo_pattern_destroy(tail);
+    canvas.Save(root, LoadingName("comet.img"), LoadingMask("comet.img"));
+  }
+}
+
+SEffectFileFrame Frame(const std::string& file, int x, int y, int layer, int opacity) {
+  SEffectFileFrame f;
+  f.kind = 0;
+  f.x = x;
+  f.y = y;
+  f.layer = layer;
+  f.opacity = std::clamp(opacity, 0, 255);
+  f.folder = kLoadingFolder;
+  f.file = file;
+  return f;
+}
+
+// EFFECTS_LOADING: a spinner, the caption with three dots filling in, and a
+// glow running along a groove, all inside the white panel under the effect.
+std::string LoadingEffects(int titleWidth) {
+  // Offsets are relative to the instance position; the panel spans these.
+  const int left = kPanelLeft - kLoadingX, top = kPanelTop - kLoadingY;
+  const int spinnerX = left + 12, spinnerY = top + (kPanelHeight - kSpinnerSize) / 2;
+  const int textX = spinnerX + kSpinnerSize + 14, titleY = top + 9;
+  const int trackY = top + 45;
+
+  SEffectFileEffect effect;
+  effect.name = "EFFECTS_LOADING";
+  effect.frameCount = kFrames;
+  effect.duration = kDuration;
+  SEffectFileLayer spinner, title, track, comet, dots[3];
+  for (int i = 0; i < kFrames; ++i) {
+    char file[32];
+    std::snprintf(file, sizeof file, "spinner_%02d.img", i % kSpinnerSteps);
+    spinner.frames.push_back(Frame(file, spinnerX, spinnerY, 3, 255));
+    // The caption breathes gently.
+    int glow = static_cast<int>(std::lround(215 + 40 * std::cos(2 * kPi * i / kFrames)));
+    title.frames.push_back(Frame("title.img", textX, titleY, 3, glow));
+    track.frames.push_back(Frame("track.img", textX, trackY, 1, 255));
+    // The glow runs left to right and is invisible at both ends, so the loop
+    // back to the first frame does not show.
+    double t = static_cast<double>(i) / (kFrames - 1);
+    int cometX = textX - 4 + static_cast<int>(std::lround(t * (kTrackWidth - kCometWidth + 8)));
+    int cometOpacity = static_cast<int>(std::lround(255 * std::sin(kPi * t)));
+    comet.frames.push_back(Frame("comet.img", cometX, trackY, 2, cometOpacity));
+    for (int d = 0; d < 3; ++d) {
+      bool lit = i >= 4 * (d + 1);
+      dots[d].frames.push_back(Frame("dot.img", textX + titleWidth + 3 + d * 11, titleY + 15, 3, lit ? 255 : 0));
+    }
+  }
+  effect.layers = {track, comet, spinner, title, dots[0], dots[1], dots[2]};
+  SEffectFile file;
+  file.header = "Zandrel logo pack: the loading animation";
+  file.effects.push_back(effect);
+  std::string why;
+  if (!ValidateEffectFile(file, &why)) throw std::runtime_error("lgr.effects: " + why);
+  return WriteEffectsText(file, true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: gen_logos OUT_DIR\n");
+    return 1;
+  }
+  try {
+    fs::path root = argv[1];
+    fs::remove_all(root / "GFX" / "LGR");
+    FullScreenLogo(root, "VRM.img", true);
+    FullScreenLogo(root, "QX.img", false);
+    SmallLogo(root, "LOGO_VRM.img", true, 68, 56);
+    SmallLogo(root, "LOGO_QX.img", false, 76, 56);
+    SpinnerPictures(root);
+    int titleWidth = TitlePicture(root);
+    DotPicture(root);
+    TrackPictures(root);
+    std::string text = LoadingEffects(titleWidth);
+    WriteFile(DiskPath(root, "GFX\\LGR\\lgr.effects"), std::vector<uint8_t>(text.begin(), text.end()));
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "gen_logos: %s\n", e.what());
+    return 1;
+  }
+}
