@@ -108,7 +108,7 @@ void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-// One glyph: picture and mask, cell high, ink starting at column 2.
+// One glyph: picture and mask, cell high, ink starting at column 1.
 void BakeGlyph(FT_Face face, FT_Stroker stroker, const SStyle& style, const SSize& size, double capTop, int code,
                const fs::path& folder, const std::string& file) {
   FT_UInt index = FT_Get_Char_Index(face, CodePointOf(code));
@@ -125,7 +125,7 @@ void BakeGlyph(FT_Face face, FT_Stroker stroker, const SStyle& style, const SSiz
 
   int inkLeft = std::min(fill.left, border.left);
   int inkRight = std::max(fill.left + fill.width, border.left + border.width);
-  const int margin = 2;
+  const int margin = 1;
   int width = inkRight - inkLeft + margin + 1;
   width += width & 1;
   int height = size.cell;
@@ -160,8 +160,8 @@ void BakeGlyph(FT_Face face, FT_Stroker stroker, const SStyle& style, const SSiz
     for (int y = 0; y < height && !inked; ++y) inked = alpha[static_cast<size_t>(y) * width + x] != 0;
     if (!inked) pixels[static_cast<size_t>(size.baseline) * width + x] = Rgb565(style.outline);
   }
-  WriteFile(folder / file, EncodeImgPicture(width, height, pixels.data()));
-  WriteFile(folder / ("m_" + file), EncodeImgMask(width, height, alpha.data()));
+  WriteFile(folder / file, EncodeImageFile(width, height, pixels.data()));
+  WriteFile(folder / ("m_" + file), EncodeMaskFile(width, height, alpha.data()));
 }
 
 }  // namespace

@@ -98,8 +98,8 @@ public:
         alpha[i] = static_cast<uint8_t>(a);
       }
     }
-    WriteFile(DiskPath(root, pictureName), EncodeImgPicture(width_, height_, pixels.data()));
-    if (!maskName.empty()) WriteFile(DiskPath(root, maskName), EncodeImgMask(width_, height_, alpha.data()));
+    WriteFile(DiskPath(root, pictureName), EncodeImageFile(width_, height_, pixels.data()));
+    if (!maskName.empty()) WriteFile(DiskPath(root, maskName), EncodeMaskFile(width_, height_, alpha.data()));
   }
 
 private:

@@ -35,12 +35,12 @@ void RunImgToPng(SArgs& args) {
   CImage mask;
   bool withMask = false;
   if (picture.format == IMG_FORMAT_RGB565) {
-    int maskIndex = pack->FindFile(MaskNameOf(name).c_str());
+    int maskIndex = pack->FindFile(MaskNameFor(name).c_str());
     if (maskIndex >= 0) {
       if (!mask.LoadFromPack(pack.get(), maskIndex) || mask.format != IMG_FORMAT_ALPHA)
-        Fail(MaskNameOf(name) + " is not a loadable mask");
+        Fail(MaskNameFor(name) + " is not a loadable mask");
       if (mask.width != picture.width || mask.height != picture.height)
-        Fail(MaskNameOf(name) + " is " + std::to_string(mask.width) + "x" + std::to_string(mask.height) +
+        Fail(MaskNameFor(name) + " is " + std::to_string(mask.width) + "x" + std::to_string(mask.height) +
              ", the picture " + std::to_string(picture.width) + "x" + std::to_string(picture.height));
       withMask = true;
     }
@@ -61,6 +61,6 @@ void RunImgFromPng(SArgs& args) {
     pixels[i] = static_cast<uint16_t>(((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3));
     alpha[i] = p[3];
   }
-  WriteDiskFile(args.positional[1], EncodeImgPicture(png.width, png.height, pixels.data()));
-  if (args.positional.size() == 3) WriteDiskFile(args.positional[2], EncodeImgMask(png.width, png.height, alpha.data()));
+  WriteDiskFile(args.positional[1], EncodeImageFile(png.width, png.height, pixels.data()));
+  if (args.positional.size() == 3) WriteDiskFile(args.positional[2], EncodeMaskFile(png.width, png.height, alpha.data()));
 }

@@ -1,10 +1,13 @@
 // level compile | decompile | info | render
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "commands.h"
 #include "game/level_file.h"
+#include "graphics/image.h"
+#include "resources/resources.h"
 #include "level_text.h"
 
 namespace {
@@ -41,4 +44,28 @@ void RunLevelInfo(SArgs& args) {
   SLevelFile level = ReadLevel(args.positional[0]);
   std::printf("theme %u\nlevelType %u\nbossNumber %u\nmaxBombs %u\n", level.theme, level.levelType, level.bossNumber,
               level.maxBombs);
+}
+
+void RunLevelRender(SArgs& args) {
+  UseDataRoot(args.TakeOption("--data"));
+  ExpectCount(args, 2, "level render --data ROOT LEVEL OUT");
+  SLevelFile level = ReadLevel(args.positional[0]);
+  auto resources = std::make_unique<CResources>();
+  CImage* theme = resources->GetBackground(level.theme);
+  if (!theme)
+    Fail("no background picture " + std::to_string(level.theme) + " (FX/bg" + std::to_string(level.theme) +
+         ".pack) under the data root");
+  for (int cell = 0; cell < LEVEL_CELLS; ++cell) {
+    int t = level.layers[LAYER_PLATFORMS][cell];
+    if (t && (!resources->GetPlatformImage(t) || !resources->GetPlatformMask(t)))
+      Fail("platform tile " + std::to_string(t) + " of cell (" + std::to_string(cell % LEVEL_COLS) + ", " +
+           std::to_string(cell / LEVEL_COLS) + ") has no picture or mask in FX/game.pack");
+  }
+  CImage background;
+  if (!background.Create(640, 480, IMG_FORMAT_RGB565)) Fail("out of memory");
+  background.FillBytes(0);
+  ComposeLevelBackground(
+      background, theme, level.layers[LAYER_PLATFORMS], [&](int t) { return resources->GetPlatformImage(t); },
+      [&](int t) { return resources->GetPlatformMask(t); });
+  WriteScreenOutput(args.positional[1], background);
 }

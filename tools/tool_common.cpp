@@ -98,12 +98,6 @@ int FindEntry(const CPack& pack, const std::string& name, const std::string& pac
   return index;
 }
 
-std::string MaskNameOf(const std::string& pictureName) {
-  size_t slash = pictureName.rfind('\\');
-  size_t fileStart = slash == std::string::npos ? 0 : slash + 1;
-  return pictureName.substr(0, fileStart) + "m_" + pictureName.substr(fileStart);
-}
-
 namespace {
 
 struct PngFile {
@@ -230,6 +224,19 @@ SRgbaPicture PictureFromImage(const CImage& picture, const CImage* mask) {
       px[3] = mask ? mask->Row8(y)[x] : 255;
     }
   }
+  return out;
+}
+
+SRgbaPicture ScalePicture(const SRgbaPicture& picture, int n) {
+  SRgbaPicture out;
+  out.width = picture.width * n;
+  out.height = picture.height * n;
+  out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x)
+      for (int c = 0; c < 4; ++c)
+        out.rgba[(static_cast<size_t>(y) * out.width + x) * 4 + c] =
+            picture.rgba[(static_cast<size_t>(y / n) * picture.width + x / n) * 4 + c];
   return out;
 }
 

@@ -42,9 +42,6 @@ inline void WriteDiskFile(const std::string& path, const std::string& text) {
 std::unique_ptr<CPack> LoadDiskPack(const std::string& path);
 int FindEntry(const CPack& pack, const std::string& name, const std::string& packPath);
 
-// Picture "folder\file" -> "folder\m_file".
-std::string MaskNameOf(const std::string& pictureName);
-
 // 8-bit RGBA, rows top first.
 struct SRgbaPicture {
   int width = 0;
@@ -55,6 +52,8 @@ SRgbaPicture ReadPngRgba(const std::string& path);
 void WritePngRgba(const std::string& path, const SRgbaPicture& picture, bool withAlpha);
 // The colours a display shows for RGB565 pixels; alpha 255, or the mask's bytes.
 SRgbaPicture PictureFromImage(const CImage& picture, const CImage* mask);
+// Every pixel as an n x n block (previews).
+SRgbaPicture ScalePicture(const SRgbaPicture& picture, int n);
 
 // Writes a 640x480 RGB565 back buffer: OUT ending in ".rgb565" gets the raw
 // little-endian pixels, any other OUT a PNG.

@@ -26,10 +26,38 @@ const SCommand kCommands[] = {
     {"img", "from-png", "IN.png PICTURE.img [MASK.img]",
      "Converts a PNG (even width) into an RGB565 .img picture, and its alpha into a mask when MASK.img is given.",
      RunImgFromPng},
+    {"props", "dump", "FILE", "Prints NAME<TAB>VALUE for every tuning name from index 1 on, as the game reads it.",
+     RunPropsDump},
+    {"props", "build", "IN.txt OUT",
+     "Builds a QXPRPS10 tuning file from lines \"NAME = INTEGER\" (# starts a comment).", RunPropsBuild},
+    {"effects", "list", "PICTURE_PACK TEXT_PACK ENTRY",
+     "One line per effect: INDEX<TAB>NAME<TAB>FRAMES<TAB>DURATION<TAB>LAYERS.", RunEffectsList},
+    {"effects", "check", "PICTURE_PACK TEXT_PACK ENTRY",
+     "Reports every picture reference that does not resolve in the picture pack, one line each; exit 1 when "
+     "there is one.",
+     RunEffectsCheck},
+    {"effects", "render", "PICTURE_PACK TEXT_PACK ENTRY EFFECT TIME OUT [--at X,Y] [--fill RGB565HEX]",
+     "Draws the effect, started at time 0 at (X, Y) (default 320,240) over a screen filled with the colour "
+     "(default FFFF), as presented at TIME ms. OUT ending in .rgb565 gets the raw 640x480 little-endian back "
+     "buffer, any other OUT a PNG.",
+     RunEffectsRender},
+    {"effects", "play", "PICTURE_PACK TEXT_PACK ENTRY EFFECT [--at X,Y] [--fill RGB565HEX] [--scale N] [--seconds S]",
+     "Plays the effect in a window until it is closed (Esc or the close button), or for S seconds.",
+     RunEffectsPlay},
     {"level", "compile", "IN.txt OUT", "Builds a QXLSCR10 level file from its text form (see data/README.md).",
      RunLevelCompile},
     {"level", "decompile", "LEVEL OUT.txt", "Writes the text form of a level file.", RunLevelDecompile},
     {"level", "info", "LEVEL", "Prints KEY VALUE lines for theme, levelType, bossNumber and maxBombs.", RunLevelInfo},
+    {"level", "render", "--data ROOT LEVEL OUT",
+     "Draws the level's background with its platform tiles, from the packs under ROOT/FX, as the level loader "
+     "composes it. OUT as for effects render.",
+     RunLevelRender},
+    {"text", "width", "--data ROOT FONT TEXT",
+     "Prints the width the game gives TEXT (UTF-8) in FONT (blue20, blue28, rose20 or rose28).", RunTextWidth},
+    {"text", "render", "--data ROOT FONT TEXT OUT.png [--over RGB565HEX] [--scale N]",
+     "Draws TEXT as the game's text sprite does, alpha included; --over draws it over a plain colour instead, "
+     "--scale enlarges the PNG N times.",
+     RunTextRender},
 };
 
 void PrintUsage(FILE* out) {

@@ -1,0 +1,77 @@
+// effects play: the effect looping in a window of its own.
+#include <SDL.h>
+
+#include <string>
+
+#include "commands.h"
+#include "core/screen.h"
+#include "effects_common.h"
+
+namespace {
+
+struct SSdl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  ~SSdl() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+};
+
+}  // namespace
+
+void RunEffectsPlay(SArgs& args) {
+  const char* usage =
+      "effects play PICTURE_PACK TEXT_PACK ENTRY EFFECT [--at X,Y] [--fill RGB565HEX] [--scale N] [--seconds S]";
+  int x, y;
+  uint16_t fill;
+  TakeStageOptions(args, x, y, fill);
+  std::string scaleText = args.TakeOption("--scale");
+  std::string secondsText = args.TakeOption("--seconds");
+  ExpectCount(args, 4, usage);
+  int scale = scaleText.empty() ? 1 : ParseInt(scaleText, "--scale");
+  if (scale < 1 || scale > 8) Fail("--scale takes 1 to 8");
+  int limitMs = secondsText.empty() ? -1 : ParseInt(secondsText, "--seconds") * 1000;
+
+  SLoadedEffects loaded;
+  LoadEffects(args.positional[0], args.positional[1], args.positional[2], loaded);
+  CEffectData* effect = nullptr;
+  for (int i = 0; i < loaded.set.GetCount() && !effect; ++i)
+    if (args.positional[3] == loaded.set.GetName(i)) effect = loaded.set.GetEffect(i);
+  if (!effect) Fail("no effect named " + args.positional[3] + " in " + args.positional[2]);
+
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) Fail(std::string("cannot start SDL video: ") + SDL_GetError());
+  SSdl sdl;
+  std::string title = "zandrel-tool: " + args.positional[3];
+  sdl.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, 0);
+  if (!sdl.window) Fail(std::string("cannot open a window: ") + SDL_GetError());
+  sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl.renderer) Fail(std::string("cannot draw into the window: ") + SDL_GetError());
+  sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH,
+                                  SCREEN_HEIGHT);
+  if (!sdl.texture) Fail(std::string("cannot create the frame texture: ") + SDL_GetError());
+
+  CEffectStage stage(effect, x, y, fill);
+  Uint32 start = SDL_GetTicks();
+  for (;;) {
+    SDL_Event event;
+    bool quit = false;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_QUIT) quit = true;
+      if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) quit = true;
+    }
+    Uint32 now = SDL_GetTicks() - start;
+    if (quit || (limitMs >= 0 && now >= static_cast<Uint32>(limitMs))) break;
+    const CImage& frame = stage.Frame(now);
+    SDL_UpdateTexture(sdl.texture, nullptr, frame.pixels, frame.pitch);
+    SDL_RenderClear(sdl.renderer);
+    SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
+    SDL_RenderPresent(sdl.renderer);
+    SDL_Delay(10);
+  }
+}
