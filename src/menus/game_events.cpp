@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "resources/pack.h"
+#include "resources/resources.h"
 #include "save/game_property.h"
 #include "save/stored_form.h"
 
@@ -117,6 +118,10 @@ void CGameEvents::LoadEventsTable(const void* text, size_t size) {
     }
   }
   if (!line.empty()) ProcessLine(line);
+}
+
+void CGameEvents::LoadGameEvents(CResources* resources) {
+  LoadGameEvents(resources ? resources->GetOthersPack() : nullptr);
 }
 
 void CGameEvents::LoadGameEvents(const CPack* others) {

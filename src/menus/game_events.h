@@ -13,6 +13,7 @@
 #include "core/memmain.h"
 
 class CPack;
+class CResources;
 
 // Item codes are bytes of the level file; a table line naming a larger code
 // names no item and would only grow the shown flags.
@@ -34,6 +35,7 @@ struct STimedHintRecord : SHintRecord {
 class CGameEvents : public CMemMain {
 public:
   // ReadHints, then the events table from the others pack.
+  void LoadGameEvents(CResources* resources);
   void LoadGameEvents(const CPack* others);
   // Processes an events table held in memory (tests, fuzzing).
   void LoadEventsTable(const void* text, size_t size);

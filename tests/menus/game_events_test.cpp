@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "resources/pack.h"
 #include "resources/pack_writer.h"
+#include "resources/resources.h"
 #include "save/game_property.h"
 #include "save/player_files.h"
 
@@ -240,7 +241,7 @@ TEST_F(GameEventsTest, MissingTableWarnsAndKeepsWhatWasHeld) {
   CGameEvents events;
   Load(events, Table({"beforecaption 5 lbl page_caption"}));
   CLogCapture log;
-  events.LoadGameEvents(nullptr);
+  events.LoadGameEvents(static_cast<const CPack*>(nullptr));
   EXPECT_TRUE(log.Contains(NO_TABLE));
   EXPECT_EQ(events.IsCoinShown(), 1);  // hints.dat was still read
   EXPECT_EQ(events.GetCaptionHints().size(), 1u);
@@ -332,6 +333,29 @@ TEST_F(GameEventsTest, FailedHintsWriteKeepsTheOldFile) {
   }
   EXPECT_EQ(ReadBytes("hints.dat"), before);
   EXPECT_EQ(Entries(), std::vector<std::string>{"hints.dat"});
+}
+
+TEST_F(GameEventsTest, StartUpTakesTheTableFromTheRegistrysOthersPack) {
+  CTempDir dataRoot("zandrel-data");
+  SetDataRoot(dataRoot.Path());
+  CPackWriter menu;
+  menu.Add("GFX\\INTERFACE\\x", std::string_view("x"));
+  ASSERT_TRUE(menu.WriteFile("FX\\menu.pack"));
+  CPackWriter others;
+  others.Add("HELP\\game_events_table.txt", std::string_view(Table({"takecoin 0 0 page_coin"})));
+  ASSERT_TRUE(others.WriteFile("FX\\others.pack"));
+  {
+    CResources resources;
+    CGameEvents events;
+    events.LoadGameEvents(&resources);
+    EXPECT_EQ(events.GetCoinPage(), "page_coin");
+  }
+  SetDataRoot(std::string());
+
+  CLogCapture log;
+  CGameEvents events;
+  events.LoadGameEvents(static_cast<CResources*>(nullptr));
+  EXPECT_TRUE(log.Contains(NO_TABLE));
 }
 
 TEST(GameEventsStaticTest, TheProgramHasOneGameEventsObject) {
