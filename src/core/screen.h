@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/memmain.h"
 #include "graphics/image.h"
@@ -117,3 +118,6 @@ private:
 // Frame statistics shared by every screen; the display counts converted blocks.
 void CountConvertedBlocks(uint32_t blocks);
 void ResetFrameStats();
+
+// The menus' screen (logos, loading, menus); created at start-up, destroyed at exit.
+extern std::unique_ptr<CScreen> pScreen;

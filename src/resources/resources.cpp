@@ -8,11 +8,6 @@
 #include "resources/pack.h"
 #include "resources/properties.h"
 
-// Defined together so that process exit destroys pprAll before pResources
-// (destruction runs in the reverse order of definition within one file).
-std::unique_ptr<CResources> pResources;
-std::unique_ptr<CProperties> pprAll;
-
 namespace {
 
 // Effect set slots.
