@@ -7,8 +7,11 @@
 //
 // Pixels sit in 16-bit lanes; a pixel pair is one 32-bit lane, so the pair
 // tests (both mask bytes 0, both 255) are 32-bit compares on the zero-extended
-// mask. All blends stay within 16 bits: 63 * 31 * 2 for the 5-bit blend,
-// 255 * 255 for the 8-bit ones.
+// mask. Instead of selecting afterwards, the blends fold those tests into
+// their weights: a wholly transparent pair gets the weights (full, 0) and a
+// wholly opaque one (0, full), with full = 32 for the 5-bit blend and 256 for
+// the 8-bit ones, which gives back the destination or the picture exactly.
+// Everything stays within 16 bits: at most 63 * 32 and 255 * 256.
 #pragma once
 
 #include <emmintrin.h>
@@ -52,16 +55,18 @@ struct V128 {
 };
 
 // Per-lane blends; a is the (scaled) mask byte of each pixel.
+// isZero and isFull are all ones in the lanes of the pairs they hold for.
 template <class V>
 struct SBlend5 {
   using T = typename V::T;
-  static T Do(T d, T p, T a) {
-    const T w = V::Srl(a, 3), iw = V::Sub(V::Set16(31), w);
+  static T Do(T d, T p, T a, T isZero, T isFull) {
+    const T w0 = V::Srl(a, 3);
+    const T w = V::Sub(w0, isFull), iw = V::Sub(V::Sub(V::Set16(31), w0), isZero);
     const T c63 = V::Set16(63), c31 = V::Set16(31);
     T r = V::Add(V::Mul(V::Srl(d, 11), iw), V::Mul(V::Srl(p, 11), w));
     T g = V::Add(V::Mul(V::And(V::Srl(d, 5), c63), iw), V::Mul(V::And(V::Srl(p, 5), c63), w));
     T b = V::Add(V::Mul(V::And(d, c31), iw), V::Mul(V::And(p, c31), w));
-    // r <= 961 and g <= 1953 here, so the shifts below cannot lose set bits.
+    // r <= 31 * 32 and g <= 63 * 32 here, so the shifts below lose no set bits.
     r = V::And(V::Sll(r, 6), V::Set16(0xF800));
     g = V::And(g, V::Set16(0xFFE0));
     return V::Or(V::Or(r, g), V::Srl(b, 5));
@@ -78,11 +83,19 @@ inline typename V::T Pack8(typename V::T r8, typename V::T g8, typename V::T b8)
   return V::Or(V::Or(V::Sll(V::And(r8, V::Set16(0xF8)), 8), V::Sll(V::And(g8, V::Set16(0xFC)), 3)), V::Srl(b8, 3));
 }
 
+// The 8-bit weights (a, 255 - a), or (0, 256) and (256, 0) for whole pairs.
+template <class V>
+inline void Weights8(typename V::T& a, typename V::T& ia, typename V::T isZero, typename V::T isFull) {
+  ia = V::Sub(V::Sub(V::Set16(255), a), isZero);
+  a = V::Sub(a, isFull);
+}
+
 template <class V>
 struct SBlend8 {
   using T = typename V::T;
-  static T Do(T d, T p, T a) {
-    const T ia = V::Sub(V::Set16(255), a);
+  static T Do(T d, T p, T a, T isZero, T isFull) {
+    T ia;
+    Weights8<V>(a, ia, isZero, isFull);
     const T m5 = V::Set16(0xF8), m6 = V::Set16(0xFC);
     T r = Mix8<V>(V::And(V::Srl(d, 8), m5), V::And(V::Srl(p, 8), m5), a, ia);
     T g = Mix8<V>(V::And(V::Srl(d, 3), m6), V::And(V::Srl(p, 3), m6), a, ia);
@@ -112,9 +125,7 @@ ptrdiff_t MaskedBody(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptr
       V::Store(dst + 2 * i, p);
       continue;
     }
-    T d = V::Load(dst + 2 * i);
-    T r = V::Select(isFull, p, Blend<V>::Do(d, p, a));
-    V::Store(dst + 2 * i, V::Select(isZero, d, r));
+    V::Store(dst + 2 * i, Blend<V>::Do(V::Load(dst + 2 * i), p, a, isZero, isFull));
   }
   return i;
 }
@@ -135,9 +146,7 @@ ptrdiff_t MaskedMirroredBody(uint8_t* dst, const uint8_t* pictEnd, const uint8_t
       V::Store(dst + 2 * i, p);
       continue;
     }
-    T d = V::Load(dst + 2 * i);
-    T r = V::Select(isFull, p, Blend<V>::Do(d, p, a));
-    V::Store(dst + 2 * i, V::Select(isZero, d, r));
+    V::Store(dst + 2 * i, Blend<V>::Do(V::Load(dst + 2 * i), p, a, isZero, isFull));
   }
   return i;
 }
@@ -158,9 +167,7 @@ ptrdiff_t AlphaBody(uint8_t* dst, uint8_t* dstAlpha, const uint8_t* pict, const 
       V::StoreMask(dstAlpha + i, c255);
       continue;
     }
-    T d = V::Load(dst + 2 * i);
-    T r = V::Select(isFull, p, SBlend8<V>::Do(d, p, a));
-    V::Store(dst + 2 * i, V::Select(isZero, d, r));
+    V::Store(dst + 2 * i, SBlend8<V>::Do(V::Load(dst + 2 * i), p, a, isZero, isFull));
     T da = V::LoadMask(dstAlpha + i);
     T na = V::Sub(c255, V::Srl(V::Mul(V::Sub(c255, a), V::Sub(c255, da)), 8));
     na = V::Select(isFull, c255, na);
@@ -170,9 +177,11 @@ ptrdiff_t AlphaBody(uint8_t* dst, uint8_t* dstAlpha, const uint8_t* pict, const 
 }
 
 template <class V>
-inline typename V::T FillPixels(typename V::T d, typename V::T a, const SFillColour& c) {
+inline typename V::T FillPixels(typename V::T d, typename V::T a, typename V::T isZero, typename V::T isFull,
+                                const SFillColour& c) {
   using T = typename V::T;
-  const T ia = V::Sub(V::Set16(255), a);
+  T ia;
+  Weights8<V>(a, ia, isZero, isFull);
   const T m5 = V::Set16(0xF8), m6 = V::Set16(0xFC);
   T r = Mix8<V>(V::And(V::Srl(d, 8), m5), V::Set16(c.red8), a, ia);
   T g = Mix8<V>(V::And(V::Srl(d, 3), m6), V::Set16(c.green8), a, ia);
@@ -195,9 +204,7 @@ ptrdiff_t FillBody(uint8_t* dst, const uint8_t* mask, ptrdiff_t i, ptrdiff_t n, 
       V::Store(dst + 2 * i, solid);
       continue;
     }
-    T d = V::Load(dst + 2 * i);
-    T r = V::Select(isFull, solid, FillPixels<V>(d, a, c));
-    V::Store(dst + 2 * i, V::Select(isZero, d, r));
+    V::Store(dst + 2 * i, FillPixels<V>(V::Load(dst + 2 * i), a, isZero, isFull, c));
   }
   return i;
 }
