@@ -5,9 +5,19 @@
 namespace {
 // Game and loading threads may both draw; the state is one word.
 std::atomic<uint32_t> state{1};
+std::atomic<bool> seedFixed{false};
+std::atomic<uint32_t> fixedSeed{0};
 }  // namespace
 
-void GameSrand(uint32_t seed) { state.store(seed, std::memory_order_relaxed); }
+void GameSrand(uint32_t seed) {
+  state.store(seedFixed.load() ? fixedSeed.load() : seed, std::memory_order_relaxed);
+}
+
+void GameFixSeed(uint32_t seed) {
+  fixedSeed.store(seed);
+  seedFixed.store(true);
+  state.store(seed, std::memory_order_relaxed);
+}
 
 int GameRand() {
   uint32_t x = state.load(std::memory_order_relaxed);

@@ -29,6 +29,7 @@ CGameThread::CGameThread(std::function<void()> body) : impl_(std::make_unique<Im
   impl_->thread = std::thread(std::move(body));
 }
 
+CGameThread::CGameThread() = default;
 CGameThread::~CGameThread() { Join(); }
 CGameThread::CGameThread(CGameThread&&) noexcept = default;
 CGameThread& CGameThread::operator=(CGameThread&& other) noexcept {

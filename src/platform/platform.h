@@ -49,7 +49,7 @@ inline void PlatformSleep(uint32_t ms) { Platform().Sleep(ms); }
 // destructor.
 class CGameThread {
 public:
-  CGameThread() = default;
+  CGameThread();
   explicit CGameThread(std::function<void()> body);
   ~CGameThread();
   CGameThread(CGameThread&&) noexcept;

@@ -1,0 +1,178 @@
+// The game's entry point: the command line, the log, the data root, then the
+// platform (the SDL window, or the headless one for tests and demos) and the
+// game thread.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/game_thread.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/random.h"
+#include "platform/demo_scene.h"
+#include "platform/files.h"
+#include "platform/headless/input_script.h"
+#include "platform/headless/scripted_platform.h"
+#include "platform/instance_lock.h"
+#include "platform/sdl/sdl_platform.h"
+
+namespace {
+
+const char* const USAGE =
+    "Usage: zandrel [OPTION]...\n"
+    "A 2D arcade platform game. Without options it starts full screen.\n"
+    "\n"
+    "  --help                 show this text and exit\n"
+    "  --version              show the version and exit\n"
+    "  --data DIR             the folder that holds FX (the game's data)\n"
+    "  --windowed             start in a window instead of full screen\n"
+    "  --scale N              window size 640x480 times N (default: the largest that fits)\n"
+    "  --log FILE             write the log to FILE (default: game.log in the player folder)\n"
+    "  --demo                 show the display check scene instead of the game\n"
+    "\n"
+    "Tests and demos:\n"
+    "  --headless             no window: a virtual clock, frames captured\n"
+    "  --script FILE          headless input: timed key and mouse events (see README)\n"
+    "  --seed N               fix the random seed\n"
+    "  --screenshot-at MS FILE  headless: write the frame at MS milliseconds as PNG (repeatable)\n"
+    "\n"
+    "In the game: Alt+Enter toggles full screen, Alt+F4 closes, F12 saves a screenshot\n"
+    "into the player folder.\n";
+
+struct SOptions {
+  bool help = false, version = false, windowed = false, headless = false, demo = false;
+  std::string data, log, script;
+  int scale = 0;
+  bool haveSeed = false;
+  uint32_t seed = 0;
+  std::vector<std::pair<uint32_t, std::string>> screenshots;
+};
+
+bool ParseUnsigned(const char* text, unsigned long max, unsigned long& out) {
+  if (!text || !*text || *text == '-') return false;
+  errno = 0;
+  char* end = nullptr;
+  unsigned long v = std::strtoul(text, &end, 10);
+  if (errno || *end || v > max) return false;
+  out = v;
+  return true;
+}
+
+// Returns an error text, empty when the command line is good.
+std::string ParseOptions(int argc, char** argv, SOptions& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* what) -> const char* {
+      if (i + 1 >= argc) return nullptr;
+      (void)what;
+      return argv[++i];
+    };
+    unsigned long n = 0;
+    if (a == "--help") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--windowed") {
+      o.windowed = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--demo") {
+      o.demo = true;
+    } else if (a == "--data") {
+      const char* v = value("DIR");
+      if (!v) return "--data needs a folder";
+      o.data = v;
+    } else if (a == "--log") {
+      const char* v = value("FILE");
+      if (!v) return "--log needs a file name";
+      o.log = v;
+    } else if (a == "--script") {
+      const char* v = value("FILE");
+      if (!v) return "--script needs a file name";
+      o.script = v;
+    } else if (a == "--scale") {
+      if (!ParseUnsigned(value("N"), 16, n) || n < 1) return "--scale needs a whole number from 1 to 16";
+      o.scale = static_cast<int>(n);
+    } else if (a == "--seed") {
+      if (!ParseUnsigned(value("N"), 0xFFFFFFFFul, n)) return "--seed needs a whole number";
+      o.haveSeed = true;
+      o.seed = static_cast<uint32_t>(n);
+    } else if (a == "--screenshot-at") {
+      if (!ParseUnsigned(value("MS"), 0x7FFFFFFFul, n)) return "--screenshot-at needs a time in milliseconds";
+      const char* file = value("FILE");
+      if (!file) return "--screenshot-at needs a file name after the time";
+      o.screenshots.emplace_back(static_cast<uint32_t>(n), file);
+    } else {
+      return "unknown option " + a;
+    }
+  }
+  if (!o.headless && !o.script.empty()) return "--script works with --headless only";
+  if (!o.headless && !o.screenshots.empty()) return "--screenshot-at works with --headless only";
+  return std::string();
+}
+
+bool ReadScript(const std::string& path, std::vector<SScriptEvent>& events) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    std::fprintf(stderr, "zandrel: cannot read the script %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  std::string text;
+  char buffer[4096];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, got);
+  std::fclose(f);
+  std::string error;
+  if (!ParseInputScript(text, events, error)) {
+    std::fprintf(stderr, "zandrel: %s: %s\n", path.c_str(), error.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SOptions options;
+  std::string error = ParseOptions(argc, argv, options);
+  if (!error.empty()) {
+    std::fprintf(stderr, "zandrel: %s\n\n%s", error.c_str(), USAGE);
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(USAGE, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("zandrel %s\n", ZANDREL_VERSION);
+    return 0;
+  }
+  SHeadlessOptions headless;
+  if (options.headless) {
+    if (!options.script.empty() && !ReadScript(options.script, headless.script)) return 2;
+    headless.screenshots = options.screenshots;
+  }
+
+  // One copy at a time; a second one leaves before it touches anything,
+  // the log included. Headless runs have no window and may run side by side.
+  CInstanceLock instance;
+  if (!options.headless && !instance.Acquire(CInstanceLock::DefaultPath())) return 1;
+
+  LogOpen(options.log.empty() ? PlayerFilePath("game.log") : options.log);
+  if (!options.data.empty()) SetDataRoot(options.data);
+  if (options.haveSeed) GameFixSeed(options.seed);
+  if (options.demo) SetGameMain(DemoSceneMain);
+
+  if (options.headless) return RunHeadless(headless);
+
+  bWindowed.store(options.windowed ? 1 : 0);
+  CSdlPlatform platform;
+  SetPlatform(&platform);
+  SSdlOptions sdl;
+  sdl.scale = options.scale;
+  int code = platform.Run(sdl);
+  SetPlatform(nullptr);
+  return code;
+}

@@ -1,0 +1,96 @@
+// The display on SDL2: a renderer and a 640x480 streaming texture stand in
+// for the visible and the drawing surface. The game thread converts a frame's
+// dirty blocks into a staging frame of the texture's format and asks the
+// main thread to show it; the main thread uploads it and presents (with the
+// display's refresh in full screen). Full screen is desktop full screen with
+// the picture scaled to fit and its 4:3 shape kept; a window shows it at a
+// whole scale.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CImage;
+
+// The creation steps, each with the text its failure shows.
+enum class EDisplayStep {
+  None = 0,
+  AccessLevel,     // windowed or full-screen access of the window
+  DisplayMode,     // the desktop mode the picture is shown in (full screen)
+  FrontSurface,    // the renderer
+  Clipper,         // the renderer's clip to the picture (windowed)
+  DrawingSurface,  // the streaming texture (windowed)
+  AttachedSurface, // the streaming texture (full screen)
+};
+const char* DisplayStepFailureText(EDisplayStep step);
+
+struct SPictureRect {
+  int x = 0, y = 0, w = 640, h = 480;
+};
+// Where a 640x480 picture lies in an area: the largest size with its 4:3
+// shape that fits, centred.
+SPictureRect FitPicture(int areaWidth, int areaHeight);
+
+class CSdlDisplay {
+public:
+  CSdlDisplay();
+  ~CSdlDisplay();
+  CSdlDisplay(const CSdlDisplay&) = delete;
+  CSdlDisplay& operator=(const CSdlDisplay&) = delete;
+
+  // Main thread, with the display lock held. Creates the objects for the
+  // mode (bWindowed); on failure releases what it made and returns the step.
+  EDisplayStep Init(SDL_Window* window);
+  void Release();
+  bool Ready() const { return renderer_ != nullptr; }
+  // The display format code of the staging frame.
+  uint32_t Format() const { return format_; }
+
+  // Game thread (the two frame steps), with the display lock held.
+  bool PrepareFrame();
+  void ShowFrame(const CImage& backBuffer, const uint32_t* redrawMask);
+
+  // Main thread: uploads the staging frame if a new one waits and presents.
+  // force presents the last picture again (an exposed window).
+  void Present(bool force);
+  // Main thread: where the picture lies in window coordinates.
+  SPictureRect WindowPicture() const;
+
+  // The staging frame as a PNG (F12).
+  bool SaveScreenshot(const std::string& path);
+
+  // Called on the game thread when a frame waits to be shown (the main
+  // thread is woken through it).
+  std::function<void()> onFrameReady;
+  // Tests: the step that fails on purpose at the next Init.
+  EDisplayStep failAt = EDisplayStep::None;
+  // Frames presented (tests and statistics).
+  std::atomic<uint32_t> framesPresented{0};
+  // Frames handed over while no surfaces existed: must stay 0 (the display
+  // lock keeps a rebuild out of a frame).
+  std::atomic<uint32_t> framesWithoutSurfaces{0};
+
+private:
+  bool Step(EDisplayStep step, bool ok);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool fullScreen_ = false;
+  uint32_t format_ = 0;
+
+  std::mutex stagingLock;  // the staging frame: game thread writes, main thread uploads
+  std::vector<uint8_t> staging_;
+  int stagingPitch_ = 0;
+  std::atomic<bool> framePending_{false};  // a frame waits for its upload
+  std::atomic<bool> inFlight_{false};      // full screen: a frame waits for its refresh
+  std::mutex flightLock;
+  std::condition_variable flightDone;
+};

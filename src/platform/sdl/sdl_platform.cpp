@@ -1,0 +1,358 @@
+#include "platform/sdl/sdl_platform.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <sys/stat.h>
+
+#include "core/game_thread.h"
+#include "core/globals.h"
+#include "core/log.h"
+#include "core/screen.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/sdl/sdl_keys.h"
+
+namespace {
+
+// The process clock counts from static construction, before main runs.
+const std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+
+enum : uint32_t { EVENT_CLOSE = 0, EVENT_STEER = 1, EVENT_FRAME = 2, EVENT_WARP = 3, EVENT_COUNT = 4 };
+
+// Floor division: positions left of or above the picture stay negative.
+int FloorDiv(long a, long b) { return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b)); }
+
+void DefaultShowMessage(SDL_Window* window, const char* text) {
+  std::fprintf(stderr, "zandrel: %s (%s)\n", text, SDL_GetError());
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Zandrel", text, window);
+}
+
+}  // namespace
+
+CSdlPlatform::CSdlPlatform() : mainThread_(std::this_thread::get_id()) {
+  showMessage = [this](const char* text) { DefaultShowMessage(window_, text); };
+  display_.onFrameReady = [this] { PostOwnEvent(EVENT_FRAME); };
+}
+
+CSdlPlatform::~CSdlPlatform() {
+  Close();
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int CSdlPlatform::Run(const SSdlOptions& options) {
+  if (!Open(options)) return 0;
+  StartGame();
+  while (!windowGone_) Pump(100);
+  return 0;
+}
+
+bool CSdlPlatform::Open(const SSdlOptions& options) {
+  // The video system stands for the display object the window is shown by.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    showMessage("DirectDrawCreateEx FAILED");
+    windowGone_ = true;
+    return false;
+  }
+  videoStarted_ = true;
+  uint32_t base = SDL_RegisterEvents(EVENT_COUNT);
+  if (base == static_cast<uint32_t>(-1)) {
+    showMessage("DirectDrawCreateEx FAILED");
+    windowGone_ = true;
+    return false;
+  }
+  eventBase_ = base;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Focus loss must not minimise a full-screen window: the game pauses itself.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+
+  int scale = options.scale;
+  if (scale <= 0) {
+    scale = 1;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+      // Leave room for the title bar and the frame.
+      int fit = std::min(usable.w / SCREEN_WIDTH, (usable.h - 48) / SCREEN_HEIGHT);
+      if (fit > scale) scale = fit;
+    }
+  }
+  int width = SCREEN_WIDTH * scale, height = SCREEN_HEIGHT * scale;
+  Uint32 flags = SDL_WINDOW_SHOWN | (bWindowed.load() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  window_ = SDL_CreateWindow("Zandrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!window_) {
+    std::fprintf(stderr, "zandrel: the window was not created (%s)\n", SDL_GetError());
+    windowGone_ = true;
+    return false;
+  }
+  // Not resizable, and window managers that offer it anyway get one size.
+  SDL_SetWindowMinimumSize(window_, width, height);
+  SDL_SetWindowMaximumSize(window_, width, height);
+  // A new window is shown and restored: active, as its first size event says.
+  bAppActive.store(1);
+  foreground_.store((SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0);
+  if (bWindowed.load()) {
+    SDL_GetWindowPosition(window_, &windowX_, &windowY_);
+    havePosition_ = true;
+  }
+
+  EDisplayStep failed;
+  {
+    std::lock_guard<std::mutex> guard(DisplayLock());
+    failed = display_.Init(window_);
+  }
+  if (failed != EDisplayStep::None) {
+    ShowDisplayError(DisplayStepFailureText(failed));
+    return false;
+  }
+  bDisplayReady.store(1);
+  return true;
+}
+
+void CSdlPlatform::StartGame() {
+  game_ = CGameThread([] { GameThreadProc(nullptr); });
+}
+
+void CSdlPlatform::Pump(int timeoutMs) {
+  SDL_Event event;
+  // Our own events wake the wait at once, so nothing waits for the timeout.
+  if (SDL_WaitEventTimeout(&event, timeoutMs)) {
+    HandleEvent(event);
+    while (!windowGone_ && SDL_PollEvent(&event)) HandleEvent(event);
+  }
+  if (!windowGone_) UpdateCursorShape();
+}
+
+void CSdlPlatform::HandleEvent(const SDL_Event& e) {
+  if (windowGone_) return;
+  if (e.type >= eventBase_ && e.type < eventBase_ + EVENT_COUNT && eventBase_) {
+    switch (e.type - eventBase_) {
+      case EVENT_CLOSE:
+        Close();
+        break;
+      case EVENT_STEER:
+        OnSteer(cursorX_.load(), cursorY_.load());
+        break;
+      case EVENT_FRAME:
+        display_.Present(false);
+        break;
+      case EVENT_WARP:
+        warpPending_.store(false);
+        WarpCursor();
+        break;
+    }
+    return;
+  }
+  switch (e.type) {
+    case SDL_QUIT:
+      Close();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          Close();
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          bAppActive.store(0);
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          bAppActive.store(1);
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+          if (bWindowed.load() && bDisplayReady.load()) {
+            windowX_ = e.window.data1;
+            windowY_ = e.window.data2;
+            havePosition_ = true;
+          }
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          display_.Present(true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          foreground_.store(true);
+          OnActivateApp(true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          foreground_.store(false);
+          OnActivateApp(false);
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      SDL_Scancode sc = e.key.keysym.scancode;
+      bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+      if (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)) {
+        if (!e.key.repeat && bAppActive.load() && bDisplayReady.load()) ToggleDisplay();
+        break;
+      }
+      if (alt && sc == SDL_SCANCODE_F4) {
+        Close();
+        break;
+      }
+      // Keys pressed with Alt belong to the system, not to the game.
+      if (alt) break;
+      if (sc == SDL_SCANCODE_F12 && !e.key.repeat) SaveScreenshot();
+      if (uint32_t vk = VirtualKeyFromSdl(e.key.keysym.sym, sc)) OnKey(vk, true);
+      break;
+    }
+    case SDL_KEYUP:
+      // Releases always arrive, Alt or not, so no key stays held.
+      if (uint32_t vk = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode)) OnKey(vk, false);
+      break;
+    case SDL_MOUSEMOTION:
+      MouseMovedTo(e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      MouseMovedTo(e.button.x, e.button.y);
+      bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      if (e.button.button == SDL_BUTTON_LEFT) OnLeftButton(down);
+      if (e.button.button == SDL_BUTTON_RIGHT) OnRightButton(down);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void CSdlPlatform::ToggleDisplay() {
+  if (windowGone_) return;
+  bDisplayReady.store(0);
+  if (bWindowed.load()) {
+    SDL_GetWindowPosition(window_, &windowX_, &windowY_);
+    havePosition_ = true;
+  }
+  bWindowed.store(bWindowed.load() ? 0 : 1);
+  EDisplayStep failed;
+  {
+    std::lock_guard<std::mutex> guard(DisplayLock());
+    display_.Release();
+    failed = display_.Init(window_);
+    if (failed == EDisplayStep::None && bWindowed.load() && havePosition_)
+      SDL_SetWindowPosition(window_, windowX_, windowY_);
+  }
+  if (failed != EDisplayStep::None) {
+    ShowDisplayError(DisplayStepFailureText(failed));
+    return;
+  }
+  bDisplayReady.store(1);
+}
+
+void CSdlPlatform::ShowDisplayError(const char* text) {
+  {
+    std::lock_guard<std::mutex> guard(DisplayLock());
+    display_.Release();
+  }
+  showMessage(text);
+  Close();
+}
+
+void CSdlPlatform::Close() {
+  if (windowGone_ || !window_) {
+    windowGone_ = true;
+    return;
+  }
+  bQuit.store(true);
+  game_.Join();
+  {
+    std::lock_guard<std::mutex> guard(DisplayLock());
+    display_.Release();
+  }
+  bDisplayReady.store(0);
+  SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  windowGone_ = true;
+  LogMessage("WM_DESTROY");
+}
+
+void CSdlPlatform::PostOwnEvent(uint32_t type) {
+  if (!eventBase_) return;
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = eventBase_ + type;
+  SDL_PushEvent(&e);
+}
+
+void CSdlPlatform::MouseMovedTo(int wx, int wy) {
+  SPictureRect r = display_.WindowPicture();
+  if (r.w <= 0 || r.h <= 0) return;
+  cursorX_.store(FloorDiv(static_cast<long>(wx - r.x) * SCREEN_WIDTH, r.w));
+  cursorY_.store(FloorDiv(static_cast<long>(wy - r.y) * SCREEN_HEIGHT, r.h));
+}
+
+void CSdlPlatform::WarpCursor() {
+  // Never take the pointer away from another application.
+  if (!window_ || !foreground_.load()) return;
+  SPictureRect r = display_.WindowPicture();
+  // The centre of the client pixel, in window coordinates.
+  int wx = r.x + static_cast<int>((2L * cursorX_.load() + 1) * r.w / (2 * SCREEN_WIDTH));
+  int wy = r.y + static_cast<int>((2L * cursorY_.load() + 1) * r.h / (2 * SCREEN_HEIGHT));
+  SDL_WarpMouseInWindow(window_, wx, wy);
+}
+
+void CSdlPlatform::UpdateCursorShape() {
+  if (!bAppActive.load() || !bDisplayReady.load()) return;
+  int want = bMenuCursor.load() ? SDL_ENABLE : SDL_DISABLE;
+  if (want == cursorShown_) return;
+  SDL_ShowCursor(want);
+  cursorShown_ = want;
+}
+
+void CSdlPlatform::SaveScreenshot() {
+  char stamp[32];
+  std::time_t now = std::time(nullptr);
+  std::tm local;
+  localtime_r(&now, &local);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string path = PlayerFilePath(std::string("screenshot-") + stamp + ".png");
+  struct stat st;
+  for (int n = 2; ::stat(path.c_str(), &st) == 0; ++n)
+    path = PlayerFilePath(std::string("screenshot-") + stamp + "-" + std::to_string(n) + ".png");
+  if (display_.SaveScreenshot(path))
+    std::printf("zandrel: screenshot saved to %s\n", path.c_str());
+  else
+    std::fprintf(stderr, "zandrel: screenshot not saved to %s\n", path.c_str());
+  std::fflush(stdout);
+}
+
+uint32_t CSdlPlatform::Clock() {
+  return static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - processStart).count());
+}
+
+void CSdlPlatform::Sleep(uint32_t ms) {
+  if (ms == 0)
+    std::this_thread::yield();
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool CSdlPlatform::PrepareFrame() { return display_.PrepareFrame(); }
+
+void CSdlPlatform::ShowFrame(const CImage& backBuffer, const uint32_t* redrawMask) {
+  display_.ShowFrame(backBuffer, redrawMask);
+}
+
+void CSdlPlatform::PostClose() { PostOwnEvent(EVENT_CLOSE); }
+void CSdlPlatform::PostSteer() { PostOwnEvent(EVENT_STEER); }
+bool CSdlPlatform::IsForeground() { return foreground_.load(); }
+
+void CSdlPlatform::GetCursorPos(int& x, int& y) {
+  x = cursorX_.load();
+  y = cursorY_.load();
+}
+
+void CSdlPlatform::SetCursorPos(int x, int y) {
+  cursorX_.store(x);
+  cursorY_.store(y);
+  if (std::this_thread::get_id() == mainThread_)
+    WarpCursor();
+  else if (!warpPending_.exchange(true))
+    PostOwnEvent(EVENT_WARP);
+}
