@@ -85,9 +85,6 @@ bool CSdlPlatform::Open(const SSdlOptions& options) {
     windowGone_ = true;
     return false;
   }
-  // Not resizable, and window managers that offer it anyway get one size.
-  SDL_SetWindowMinimumSize(window_, width, height);
-  SDL_SetWindowMaximumSize(window_, width, height);
   // A new window is shown and restored: active, as its first size event says.
   bAppActive.store(1);
   foreground_.store((SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0);

@@ -1,0 +1,53 @@
+#include "platform/sdl/sdl_keys.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/input.h"
+
+namespace {
+
+TEST(SdlKeys, MapToTheVirtualKeysTheGameReads) {
+  struct Case {
+    SDL_Keycode key;
+    SDL_Scancode scancode;
+    uint32_t vk;
+  };
+  const Case cases[] = {
+      {SDLK_LEFT, SDL_SCANCODE_LEFT, 37},
+      {SDLK_UP, SDL_SCANCODE_UP, 38},
+      {SDLK_RIGHT, SDL_SCANCODE_RIGHT, 39},
+      {SDLK_DOWN, SDL_SCANCODE_DOWN, 40},
+      {SDLK_RETURN, SDL_SCANCODE_RETURN, 13},
+      {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 13},
+      {SDLK_SPACE, SDL_SCANCODE_SPACE, 32},
+      {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 27},
+      {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 8},
+      {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, 160},
+      {SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, 161},
+      {SDLK_LCTRL, SDL_SCANCODE_LCTRL, 162},
+      {SDLK_RCTRL, SDL_SCANCODE_RCTRL, 163},
+      {SDLK_a, SDL_SCANCODE_A, 0x41},
+      {SDLK_z, SDL_SCANCODE_Z, 0x5A},
+      {SDLK_0, SDL_SCANCODE_0, 0x30},
+      {SDLK_1, SDL_SCANCODE_1, 0x31},
+      {SDLK_9, SDL_SCANCODE_9, 0x39},
+      {SDLK_KP_0, SDL_SCANCODE_KP_0, 0x60},
+      {SDLK_KP_1, SDL_SCANCODE_KP_1, 0x61},
+      {SDLK_KP_9, SDL_SCANCODE_KP_9, 0x69},
+      {SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, 0x6E},
+      {SDLK_PERIOD, SDL_SCANCODE_PERIOD, 0xBE},
+      {SDLK_F12, SDL_SCANCODE_F12, 123},
+      // A French layout: the key labelled A sits where Q is on others.
+      {SDLK_a, SDL_SCANCODE_Q, 0x41},
+      // A Cyrillic layout: no Latin label, so the key's position counts.
+      {0x0444, SDL_SCANCODE_A, 0x41},
+      {0x0431, SDL_SCANCODE_COMMA, 0},
+      {SDLK_TAB, SDL_SCANCODE_TAB, 0},
+      {SDLK_LALT, SDL_SCANCODE_LALT, 0},
+      {SDLK_F1, SDL_SCANCODE_F1, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(VirtualKeyFromSdl(c.key, c.scancode), c.vk) << SDL_GetScancodeName(c.scancode);
+}
+
+}  // namespace
