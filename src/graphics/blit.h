@@ -22,7 +22,10 @@ void BlitMasked(CImage& dst, const CImage& pict, const CImage& mask, int x, int 
 void BlitMaskedWithAlpha(CImage& dst, CImage& dstAlpha, const CImage& pict, const CImage& mask, int x,
                          int y);
 
-// Sprite blitters into the back buffer; redrawMask has one word per row.
+// Sprite blitters into the back buffer; redrawMask has one word per row, bit
+// 31 for pixels 0-19 down to bit 0 for 620-639 (nothing from 640 on is drawn).
+// A null redrawMask draws every block. Mirrored forms read the mask from its
+// own right edge, as the picture from its own.
 void DrawImage(CImage& dst, const CImage& pict, int x, int y, const uint32_t* redrawMask);
 void DrawImageMirrored(CImage& dst, const CImage& pict, int x, int y, const uint32_t* redrawMask);
 void DrawImageMasked(CImage& dst, const CImage& pict, const CImage& mask, int x, int y, uint8_t opacity,

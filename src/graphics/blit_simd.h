@@ -217,7 +217,17 @@ ptrdiff_t CopyMirroredBody(uint8_t* dst, const uint8_t* pictEnd, ptrdiff_t i, pt
 
 template <class V>
 ptrdiff_t DarkenBody(uint8_t* px, ptrdiff_t i, ptrdiff_t n) {
-  const typename V::T keep = V::Set16(0x7BEF);
+  using T = typename V::T;
+  const T keep = V::Set16(0x7BEF);
+  // Four vectors per step keep the loads ahead of the loop overhead.
+  for (; i + 4 * V::N <= n; i += 4 * V::N) {
+    uint8_t* p = px + 2 * i;
+    T a = V::Load(p), b = V::Load(p + 2 * V::N), c = V::Load(p + 4 * V::N), d = V::Load(p + 6 * V::N);
+    V::Store(p, V::And(V::Srl(a, 1), keep));
+    V::Store(p + 2 * V::N, V::And(V::Srl(b, 1), keep));
+    V::Store(p + 4 * V::N, V::And(V::Srl(c, 1), keep));
+    V::Store(p + 6 * V::N, V::And(V::Srl(d, 1), keep));
+  }
   for (; i + V::N <= n; i += V::N) V::Store(px + 2 * i, V::And(V::Srl(V::Load(px + 2 * i), 1), keep));
   return i;
 }
