@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (set.GetCount() > 0 && set.Find(set.GetName(0)) != set.GetEffect(0)) __builtin_trap();
   set.Find("HERO_BORN");
 
-  // Play up to 64 effects (the screen holds 256 sprites) through a frame each
-  // at several phases, including one before the start.
+  // Play up to 64 effects (the screen holds 256 sprites): step every layer at
+  // several phases, including one before the start, and draw two frames.
   std::vector<std::unique_ptr<CEffect>> playing;
   for (int i = 0; i < set.GetCount() && i < 64; ++i) {
     auto effect = std::make_unique<CEffect>();
@@ -68,11 +68,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     playing.push_back(std::move(effect));
   }
   const uint32_t now = screen->GetTime();
-  const uint32_t offsets[] = {0, 1, 7, 250, 999, 0x7FFFFFFF, 0xFFFFFF00};
-  for (uint32_t offset : offsets) {
-    for (auto& effect : playing) effect->SetStartTime(now - offset);
-    screen->Present();
-  }
+  const uint32_t offsets[] = {1, 7, 250, 999, 0x7FFFFFFF, 0xFFFFFF00};
+  for (uint32_t offset : offsets)
+    for (auto& effect : playing) {
+      effect->SetStartTime(now - offset);
+      for (int l = 0; l < effect->GetObjectCount(); ++l)
+        if (CEffectItem* item = effect->GetObject(l)) item->Update();
+    }
+  screen->Present();
+  for (auto& effect : playing) effect->SetStartTime(now);
+  screen->Present();
   for (auto& effect : playing) effect->SetVisible(false);
   playing.clear();
   if (screen->GetSpriteCount() != 0 || screen->GetUpdateObjectCount() != 0) __builtin_trap();

@@ -20,6 +20,8 @@ namespace {
 
 CHeadlessPlatform platform;
 CPackWriter baseWriter;
+CPack fontPack;
+std::unique_ptr<CFont> font;
 std::unique_ptr<CScreen> screen;
 
 void AddPicture(CPackWriter& w, const std::string& name, const std::string& mask, int width, int height) {
@@ -42,6 +44,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const std::string folder = fonts + "FONT_BLUE_20X20\\";
   for (const char* g : {"A", "B", "0", "dot"})
     AddPicture(baseWriter, folder + g + ".img", folder + "m_" + g + ".img", 10, 20);
+  std::vector<uint8_t> glyphs = baseWriter.Build();
+  if (!fontPack.LoadFromMemory(glyphs.data(), glyphs.size(), "menu.pack")) __builtin_trap();
+  font = std::make_unique<CFont>();
+  font->Load(folder.c_str(), &fontPack, 20);
   AddPicture(baseWriter, fonts + "KEY.img", fonts + "m_KEY.img", 24, 10);
   screen = std::make_unique<CScreen>();
   return 0;
@@ -53,8 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes = w.Build();
   CPack pack;
   if (!pack.LoadFromMemory(bytes.data(), bytes.size(), "others.pack")) __builtin_trap();
-  auto font = std::make_unique<CFont>();
-  font->Load("GFX\\INTERFACE\\FONTS\\FONT_BLUE_20X20\\", &pack, 20);
   {
     CTextPages pages(screen.get());
     if (!pages.Load("HELP\\fuzz.txt", &pack, 40, 70, font.get())) __builtin_trap();
