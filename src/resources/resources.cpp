@@ -148,23 +148,17 @@ CEffectSet* CResources::GetEffectSet(int i, const char* entry, std::unique_ptr<C
   return effectSets[i].get();
 }
 
-CEffectSet* CResources::GetHeroEffects() {
+CEffectSet* CResources::GetGameEffectSet(int i, const char* entry) {
   GetOthersPack();
   GetGamePack();
-  return GetEffectSet(kSetHero, "EFFECTS\\hero.effects", othersPack, gamePack);
+  return GetEffectSet(i, entry, othersPack, gamePack);
 }
 
-CEffectSet* CResources::GetHeroTestEffects() {
-  GetOthersPack();
-  GetGamePack();
-  return GetEffectSet(kSetHeroTest, "EFFECTS\\hero_test.effects", othersPack, gamePack);
-}
+CEffectSet* CResources::GetHeroEffects() { return GetGameEffectSet(kSetHero, "EFFECTS\\hero.effects"); }
 
-CEffectSet* CResources::GetMonstersEffects() {
-  GetOthersPack();
-  GetGamePack();
-  return GetEffectSet(kSetMonsters, "EFFECTS\\monsters.effects", othersPack, gamePack);
-}
+CEffectSet* CResources::GetHeroTestEffects() { return GetGameEffectSet(kSetHeroTest, "EFFECTS\\hero_test.effects"); }
+
+CEffectSet* CResources::GetMonstersEffects() { return GetGameEffectSet(kSetMonsters, "EFFECTS\\monsters.effects"); }
 
 CEffectSet* CResources::GetBossEffects(int n) {
   if (n < 1 || n > RES_BOSSES) return nullptr;
@@ -175,34 +169,18 @@ CEffectSet* CResources::GetBossEffects(int n) {
   return GetEffectSet(kSetBoss1 + n - 1, entry, othersPack, bossPacks[n - 1]);
 }
 
-CEffectSet* CResources::GetBonusesEffects() {
-  GetOthersPack();
-  GetGamePack();
-  return GetEffectSet(kSetBonuses, "EFFECTS\\bonuses.effects", othersPack, gamePack);
-}
+CEffectSet* CResources::GetBonusesEffects() { return GetGameEffectSet(kSetBonuses, "EFFECTS\\bonuses.effects"); }
 
-CEffectSet* CResources::GetBombsEffects() {
-  GetOthersPack();
-  GetGamePack();
-  return GetEffectSet(kSetBombs, "EFFECTS\\bombs.effects", othersPack, gamePack);
-}
+CEffectSet* CResources::GetBombsEffects() { return GetGameEffectSet(kSetBombs, "EFFECTS\\bombs.effects"); }
 
 CEffectSet* CResources::GetLgrEffects() {
   GetLgrPack();
   return GetEffectSet(kSetLgr, "GFX\\LGR\\lgr.effects", lgrPack, lgrPack);
 }
 
-CEffectSet* CResources::GetBossAllEffects() {
-  GetOthersPack();
-  GetGamePack();
-  return GetEffectSet(kSetBossAll, "EFFECTS\\bossAll.effects", othersPack, gamePack);
-}
+CEffectSet* CResources::GetBossAllEffects() { return GetGameEffectSet(kSetBossAll, "EFFECTS\\bossAll.effects"); }
 
-CEffectSet* CResources::GetScoresEffects() {
-  GetOthersPack();
-  GetGamePack();
-  return GetEffectSet(kSetScores, "EFFECTS\\scores.effects", othersPack, gamePack);
-}
+CEffectSet* CResources::GetScoresEffects() { return GetGameEffectSet(kSetScores, "EFFECTS\\scores.effects"); }
 
 CFont* CResources::GetFont(int i, const char* folder, int cellSize) {
   if (fonts[i]) return fonts[i].get();

@@ -76,6 +76,8 @@ private:
   // where the two pack slots say whether the cached set is still valid.
   CEffectSet* GetEffectSet(int i, const char* entry, std::unique_ptr<CPack>& textSlot,
                            std::unique_ptr<CPack>& pictureSlot);
+  // A set whose text is in the others pack and whose pictures are in the game pack.
+  CEffectSet* GetGameEffectSet(int i, const char* entry);
   CFont* GetFont(int i, const char* folder, int cellSize);
 
   std::unique_ptr<CPack> gamePack;
