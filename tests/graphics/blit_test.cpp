@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <climits>
 #include <cstring>
 #include <random>
@@ -597,6 +599,29 @@ TEST_P(BlitTest, UnusableInputsDrawNothing) {
   DarkenHalf(alphaDst.image);
   DarkenHalf(none);
   EXPECT_EQ(alphaDst.Bytes(), SolidAlpha(16, 8, 7).Bytes());
+}
+
+// A picture or mask wholly off the destination is not even read: here they
+// sit on a page that faults on any access.
+TEST_P(BlitTest, OffScreenSourcesAreNotRead) {
+  const size_t page = 4096;
+  void* mem = mmap(nullptr, page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mem, MAP_FAILED);
+  CImage pict, mask;
+  pict.Attach(16, 8, IMG_FORMAT_RGB565, static_cast<uint8_t*>(mem));
+  mask.Attach(16, 8, IMG_FORMAT_ALPHA, static_cast<uint8_t*>(mem) + 256);
+  SImg dst = Solid(64, 32, 0x1234), dstAlpha = SolidAlpha(64, 32, 0);
+  std::vector<uint32_t> redraw(32, 0xFFFFFFFFu);
+  const int positions[][2] = {{-16, 0}, {-17, 5}, {64, 0}, {65, 3}, {0, -8}, {10, 32}, {-100000, -100000}};
+  for (const auto& at : positions)
+    for (int op = 0; op <= static_cast<int>(Op::DrawMaskFillMirrored); ++op)
+      RunBlit({Op(op), at[0], at[1]}, dst.image, &dstAlpha.image, &pict, &mask, redraw.data());
+  // A cleared redraw mask skips every row, so nothing is read either.
+  std::vector<uint32_t> clean(32, 0);
+  for (int op = static_cast<int>(Op::DrawImage); op <= static_cast<int>(Op::DrawMaskFillMirrored); ++op)
+    RunBlit({Op(op), 0, 0}, dst.image, &dstAlpha.image, &pict, &mask, clean.data());
+  EXPECT_EQ(dst.Bytes(), Solid(64, 32, 0x1234).Bytes());
+  munmap(mem, page);
 }
 
 // Odd widths (possible for images made with Create): the odd last column is
