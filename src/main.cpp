@@ -17,6 +17,7 @@
 #include "platform/headless/input_script.h"
 #include "platform/headless/scripted_platform.h"
 #include "platform/instance_lock.h"
+#include "platform/sdl/audio_device.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace {
@@ -168,11 +169,13 @@ int main(int argc, char** argv) {
   if (options.headless) return RunHeadless(headless);
 
   bWindowed.store(options.windowed ? 1 : 0);
+  InstallSdlAudioOutput();  // without an audio device the game runs silent
   CSdlPlatform platform;
   SetPlatform(&platform);
   SSdlOptions sdl;
   sdl.scale = options.scale;
   int code = platform.Run(sdl);
   SetPlatform(nullptr);
+  UninstallSdlAudioOutput();
   return code;
 }

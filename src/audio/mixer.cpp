@@ -1,0 +1,461 @@
+#include "audio/mixer.h"
+
+#include <SDL.h>
+
+#include <libopenmpt/libopenmpt.hpp>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <ostream>
+
+namespace {
+
+// Handle layout: bit 31 marks a module, bits 16-30 the slot's generation (so a
+// freed handle never names the slot's next tenant), bits 0-15 the slot + 1.
+constexpr uint32_t kModuleBit = 0x80000000u;
+constexpr uint32_t kGenerationMask = 0x7FFFu;
+constexpr size_t kChunkFrames = 512;
+constexpr int kMinWavRate = 1000;
+constexpr int kMaxWavRate = 384000;
+
+uint32_t MakeHandle(bool module, uint16_t generation, int index) {
+  return (module ? kModuleBit : 0u) | (uint32_t(generation & kGenerationMask) << 16) |
+         uint32_t(index + 1);
+}
+
+int HandleIndex(uint32_t handle) { return int(handle & 0xFFFFu) - 1; }
+uint16_t HandleGeneration(uint32_t handle) { return uint16_t((handle >> 16) & kGenerationMask); }
+bool IsModuleHandle(uint32_t handle) { return (handle & kModuleBit) != 0; }
+
+uint16_t NextGeneration(uint16_t generation) {
+  generation = uint16_t((generation + 1) & kGenerationMask);
+  return generation == 0 ? 1 : generation;
+}
+
+void SetError(std::string* error, const char* text) {
+  if (error) *error = text;
+}
+
+uint32_t Read32(const std::string& b, size_t at) {
+  return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
+         uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+void Write32(std::string& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
+}
+
+// SDL allocates a chunk's declared size before reading it, so a few bytes that
+// claim gigabytes would cost gigabytes. Declared sizes are cut to what the
+// file holds; SDL then reads a cut file the way it reads any truncated one.
+void ClampRiffSizes(std::string& b) {
+  if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0) return;
+  Write32(b, 4, std::min<uint32_t>(Read32(b, 4), uint32_t(b.size() - 8)));
+  size_t at = 12;
+  while (at + 8 <= b.size()) {
+    uint32_t length = Read32(b, at + 4);
+    size_t room = b.size() - at - 8;
+    if (length > room) {
+      Write32(b, at + 4, uint32_t(room));
+      return;
+    }
+    at += 8 + size_t(length) + (length & 1);
+  }
+}
+
+// Decodes WAV bytes into 44100 Hz stereo S16 frames. False with a reason on
+// anything SDL cannot read or that would be absurdly long.
+bool DecodeWav(const void* data, size_t size, std::vector<int16_t>& pcm, std::string* error) {
+  if (!data || size == 0) {
+    SetError(error, "empty file");
+    return false;
+  }
+  if (size > size_t(INT_MAX)) {
+    SetError(error, "file too large");
+    return false;
+  }
+  std::string bytes(static_cast<const char*>(data), size);
+  ClampRiffSizes(bytes);
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+  if (!rw) {
+    SetError(error, SDL_GetError());
+    return false;
+  }
+  SDL_AudioSpec spec;
+  Uint8* buffer = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+    SetError(error, SDL_GetError());
+    return false;
+  }
+  bool ok = false;
+  const int bytesPerFrame = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+  const size_t inFrames = bytesPerFrame > 0 ? length / Uint32(bytesPerFrame) : 0;
+  if (spec.channels < 1 || spec.channels > 8 || spec.freq < kMinWavRate ||
+      spec.freq > kMaxWavRate) {
+    // SDL's converter misbehaves beyond these (a negative buffer size for
+    // ten channels, for one).
+    SetError(error, "unsupported channels or rate");
+  } else if (bytesPerFrame <= 0 || inFrames == 0) {
+    SetError(error, "no sound data");
+  } else if (double(inFrames) * CMixer::kRate / spec.freq > double(CMixer::kMaxSampleFrames)) {
+    SetError(error, "sound too long");
+  } else if (SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq,
+                                                          AUDIO_S16SYS, CMixer::kChannels,
+                                                          CMixer::kRate)) {
+    if (SDL_AudioStreamPut(stream, buffer, int(inFrames * size_t(bytesPerFrame))) == 0 &&
+        SDL_AudioStreamFlush(stream) == 0) {
+      int available = SDL_AudioStreamAvailable(stream);
+      size_t outFrames = size_t(std::max(available, 0)) / (sizeof(int16_t) * CMixer::kChannels);
+      if (outFrames == 0) {
+        SetError(error, "no sound data");
+      } else {
+        pcm.assign(outFrames * CMixer::kChannels, 0);
+        int got = SDL_AudioStreamGet(stream, pcm.data(), int(outFrames * sizeof(int16_t) * 2));
+        if (got > 0) {
+          pcm.resize(size_t(got) / sizeof(int16_t) / CMixer::kChannels * CMixer::kChannels);
+          ok = !pcm.empty();
+        }
+        if (!ok) SetError(error, "conversion failed");
+      }
+    } else {
+      SetError(error, SDL_GetError());
+    }
+    SDL_FreeAudioStream(stream);
+  } else {
+    SetError(error, SDL_GetError());
+  }
+  SDL_FreeWAV(buffer);
+  if (!ok) pcm.clear();
+  return ok;
+}
+
+// The two inner loops of a pull, in blocks of a fixed size so that the
+// compiler turns them into vector code at the build's usual -O2.
+constexpr size_t kBlock = 16;
+
+void AddValues(int32_t* __restrict acc, const int16_t* __restrict src, size_t n) {
+  size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock)
+    for (size_t k = 0; k < kBlock; ++k) acc[i + k] += src[i + k];
+  for (; i < n; ++i) acc[i] += src[i];
+}
+
+void ClampValues(int16_t* __restrict out, const int32_t* __restrict acc, size_t n) {
+  size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock)
+    for (size_t k = 0; k < kBlock; ++k)
+      out[i + k] = int16_t(std::clamp<int32_t>(acc[i + k], INT16_MIN, INT16_MAX));
+  for (; i < n; ++i) out[i] = int16_t(std::clamp<int32_t>(acc[i], INT16_MIN, INT16_MAX));
+}
+
+// libopenmpt reports what it skips over in a file; the game does not log it.
+class CNullBuffer : public std::streambuf {
+protected:
+  int overflow(int c) override { return c == EOF ? 0 : c; }
+};
+
+}  // namespace
+
+struct CMixer::Sample {
+  bool used = false;
+  uint16_t generation = 1;
+  std::vector<int16_t> pcm;  // interleaved stereo
+  size_t frames = 0;
+  int maxPlaybacks = 1;
+  bool replaceOldest = false;
+  int active = 0;
+};
+
+struct CMixer::Module {
+  bool used = false;
+  uint16_t generation = 1;
+  std::unique_ptr<openmpt::module> module;
+  bool playing = false;
+};
+
+struct CMixer::Voice {
+  int sample = -1;  // slot index, -1 when free
+  size_t position = 0;
+  uint64_t serial = 0;  // start order, to find the oldest
+};
+
+CMixer::CMixer()
+    : samples_(kMaxSamples),
+      modules_(kMaxModules),
+      voices_(kMaxVoices),
+      moduleScratch_(kChunkFrames * kChannels),
+      accumulator_(kChunkFrames * kChannels) {}
+
+CMixer::~CMixer() = default;
+
+uint32_t CMixer::Version() { return MIXER_VERSION; }
+
+CMixer::Sample* CMixer::FindSample(uint32_t handle) {
+  return const_cast<Sample*>(static_cast<const CMixer*>(this)->FindSample(handle));
+}
+
+const CMixer::Sample* CMixer::FindSample(uint32_t handle) const {
+  if (handle == 0 || IsModuleHandle(handle)) return nullptr;
+  int index = HandleIndex(handle);
+  if (index < 0 || index >= kMaxSamples) return nullptr;
+  const Sample& s = samples_[size_t(index)];
+  return s.used && s.generation == HandleGeneration(handle) ? &s : nullptr;
+}
+
+CMixer::Module* CMixer::FindModule(uint32_t handle) {
+  return const_cast<Module*>(static_cast<const CMixer*>(this)->FindModule(handle));
+}
+
+const CMixer::Module* CMixer::FindModule(uint32_t handle) const {
+  if (handle == 0 || !IsModuleHandle(handle)) return nullptr;
+  int index = HandleIndex(handle);
+  if (index < 0 || index >= kMaxModules) return nullptr;
+  const Module& m = modules_[size_t(index)];
+  return m.used && m.generation == HandleGeneration(handle) ? &m : nullptr;
+}
+
+uint32_t CMixer::LoadModule(const void* data, size_t size, bool loop, std::string* error) {
+  if (!data || size == 0) {
+    SetError(error, "empty file");
+    return 0;
+  }
+  std::unique_ptr<openmpt::module> module;
+  try {
+    CNullBuffer nullBuffer;
+    std::ostream quiet(&nullBuffer);
+    module = std::make_unique<openmpt::module>(data, size, quiet);
+    module->set_repeat_count(loop ? -1 : 0);
+  } catch (const std::exception& e) {
+    SetError(error, e.what());
+    return 0;
+  } catch (...) {
+    SetError(error, "not a module");
+    return 0;
+  }
+  std::lock_guard<std::mutex> guard(lock_);
+  for (int i = 0; i < kMaxModules; ++i) {
+    Module& m = modules_[size_t(i)];
+    if (m.used) continue;
+    m.used = true;
+    m.module = std::move(module);
+    m.playing = false;
+    return MakeHandle(true, m.generation, i);
+  }
+  SetError(error, "too many modules");
+  return 0;
+}
+
+uint32_t CMixer::LoadSample(const void* data, size_t size, int maxPlaybacks, bool replaceOldest,
+                            std::string* error) {
+  std::vector<int16_t> pcm;
+  if (!DecodeWav(data, size, pcm, error)) return 0;
+  std::lock_guard<std::mutex> guard(lock_);
+  for (int i = 0; i < kMaxSamples; ++i) {
+    Sample& s = samples_[size_t(i)];
+    if (s.used) continue;
+    s.used = true;
+    s.frames = pcm.size() / kChannels;
+    s.pcm = std::move(pcm);
+    s.maxPlaybacks = std::max(maxPlaybacks, 1);
+    s.replaceOldest = replaceOldest;
+    s.active = 0;
+    return MakeHandle(false, s.generation, i);
+  }
+  SetError(error, "too many samples");
+  return 0;
+}
+
+void CMixer::StopVoicesOf(int sampleIndex) {
+  for (Voice& v : voices_) {
+    if (v.sample != sampleIndex) continue;
+    v.sample = -1;
+    --voicesActive_;
+  }
+  samples_[size_t(sampleIndex)].active = 0;
+}
+
+void CMixer::Free(uint32_t handle) {
+  // What is released is destroyed after the lock is let go, so the device's
+  // pull never waits on a module's destructor.
+  std::unique_ptr<openmpt::module> oldModule;
+  std::vector<int16_t> oldPcm;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (Module* m = FindModule(handle)) {
+      oldModule = std::move(m->module);
+      m->used = false;
+      m->playing = false;
+      m->generation = NextGeneration(m->generation);
+    } else if (Sample* s = FindSample(handle)) {
+      StopVoicesOf(int(s - samples_.data()));
+      oldPcm.swap(s->pcm);
+      s->used = false;
+      s->frames = 0;
+      s->generation = NextGeneration(s->generation);
+    }
+  }
+}
+
+void CMixer::FreeAll() {
+  std::vector<std::unique_ptr<openmpt::module>> oldModules;
+  std::vector<std::vector<int16_t>> oldPcm;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    StopAllLocked();
+    output_ = EOutput::Stopped;
+    for (Module& m : modules_) {
+      if (!m.used) continue;
+      oldModules.push_back(std::move(m.module));
+      m.used = false;
+      m.generation = NextGeneration(m.generation);
+    }
+    for (Sample& s : samples_) {
+      if (!s.used) continue;
+      oldPcm.push_back(std::move(s.pcm));
+      s.pcm.clear();
+      s.used = false;
+      s.frames = 0;
+      s.generation = NextGeneration(s.generation);
+    }
+  }
+}
+
+bool CMixer::PlayModule(uint32_t module) {
+  std::lock_guard<std::mutex> guard(lock_);
+  Module* m = FindModule(module);
+  if (!m || output_ != EOutput::Running) return false;
+  m->playing = true;
+  return true;
+}
+
+void CMixer::RewindModule(uint32_t module) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (Module* m = FindModule(module)) m->module->set_position_order_row(0, 0);
+}
+
+bool CMixer::PlaySample(uint32_t sample) {
+  std::lock_guard<std::mutex> guard(lock_);
+  Sample* s = FindSample(sample);
+  if (!s || output_ != EOutput::Running) return false;
+  const int index = int(s - samples_.data());
+  Voice* target = nullptr;
+  if (s->active >= s->maxPlaybacks) {
+    if (!s->replaceOldest) return false;
+    for (Voice& v : voices_)
+      if (v.sample == index && (!target || v.serial < target->serial)) target = &v;
+    if (!target) return false;
+  } else {
+    for (Voice& v : voices_) {
+      if (v.sample < 0) {
+        target = &v;
+        break;
+      }
+    }
+    if (!target) return false;  // every voice busy
+    target->sample = index;
+    ++s->active;
+    ++voicesActive_;
+  }
+  target->position = 0;
+  target->serial = ++voiceSerial_;
+  return true;
+}
+
+void CMixer::Stop(uint32_t handle) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (Module* m = FindModule(handle)) {
+    m->playing = false;
+  } else if (Sample* s = FindSample(handle)) {
+    StopVoicesOf(int(s - samples_.data()));
+  }
+}
+
+bool CMixer::IsPlaying(uint32_t handle) const { return Playbacks(handle) > 0; }
+
+int CMixer::Playbacks(uint32_t handle) const {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (const Module* m = FindModule(handle)) return m->playing ? 1 : 0;
+  if (const Sample* s = FindSample(handle)) return s->active;
+  return 0;
+}
+
+void CMixer::StopAllLocked() {
+  for (Voice& v : voices_) v.sample = -1;
+  for (Sample& s : samples_) s.active = 0;
+  for (Module& m : modules_) m.playing = false;
+  voicesActive_ = 0;
+}
+
+void CMixer::StartOutput() {
+  std::lock_guard<std::mutex> guard(lock_);
+  output_ = EOutput::Running;
+}
+
+void CMixer::StopOutput() {
+  std::lock_guard<std::mutex> guard(lock_);
+  StopAllLocked();
+  output_ = EOutput::Stopped;
+}
+
+void CMixer::PauseOutput() {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (output_ == EOutput::Running) output_ = EOutput::Paused;
+}
+
+CMixer::EOutput CMixer::OutputState() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return output_;
+}
+
+void CMixer::Render(int16_t* frames, size_t count) {
+  if (!frames) return;
+  std::lock_guard<std::mutex> guard(lock_);
+  while (count > 0) {
+    size_t n = std::min(count, kChunkFrames);
+    RenderChunk(frames, n);
+    frames += n * kChannels;
+    count -= n;
+  }
+}
+
+void CMixer::RenderChunk(int16_t* out, size_t count) {
+  const size_t values = count * kChannels;
+  if (output_ != EOutput::Running) {
+    std::memset(out, 0, values * sizeof(int16_t));
+    return;
+  }
+  int32_t* acc = accumulator_.data();
+  std::fill(acc, acc + values, 0);
+
+  for (Module& m : modules_) {
+    if (!m.used || !m.playing) continue;
+    size_t done = 0;
+    try {
+      done = m.module->read_interleaved_stereo(kRate, count, moduleScratch_.data());
+    } catch (...) {
+      done = 0;
+    }
+    AddValues(acc, moduleScratch_.data(), done * kChannels);
+    // A module that plays once ends when it gives fewer frames than asked.
+    if (done < count) m.playing = false;
+  }
+
+  if (voicesActive_ > 0) {
+    for (Voice& v : voices_) {
+      if (v.sample < 0) continue;
+      Sample& s = samples_[size_t(v.sample)];
+      size_t n = std::min(count, s.frames - v.position);
+      AddValues(acc, s.pcm.data() + v.position * kChannels, n * kChannels);
+      v.position += n;
+      if (v.position >= s.frames) {
+        v.sample = -1;
+        --s.active;
+        --voicesActive_;
+      }
+    }
+  }
+
+  ClampValues(out, acc, values);
+}

@@ -1,0 +1,201 @@
+#include "audio/xm_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/files.h"
+
+namespace {
+
+constexpr uint32_t kHeaderSize = 276;             // from the size field to the patterns
+constexpr uint32_t kPatternHeaderSize = 9;
+constexpr uint32_t kInstrumentHeaderSize = 263;   // with one sample
+constexpr uint32_t kBareInstrumentHeaderSize = 29;  // without samples
+constexpr uint32_t kSampleHeaderSize = 40;
+
+class CBytes {
+public:
+  void U8(uint32_t v) { out_.push_back(char(uint8_t(v))); }
+  void U16(uint32_t v) {
+    U8(v);
+    U8(v >> 8);
+  }
+  void U32(uint32_t v) {
+    U16(v);
+    U16(v >> 16);
+  }
+  void Zeros(size_t n) { out_.append(n, '\0'); }
+  // A fixed-size text field, cut or padded with zeros.
+  void Text(const std::string& text, size_t size) {
+    size_t n = std::min(text.size(), size);
+    out_.append(text, 0, n);
+    Zeros(size - n);
+  }
+  void Raw(const std::string& bytes) { out_ += bytes; }
+  std::string& Str() { return out_; }
+
+private:
+  std::string out_;
+};
+
+bool Fail(std::string* error, const char* text) {
+  if (error) *error = text;
+  return false;
+}
+
+bool Validate(const SXmModule& m, std::string* error) {
+  if (m.channels < 1 || m.channels > 32) return Fail(error, "channels out of 1..32");
+  if (m.tempo < 1 || m.tempo > 31) return Fail(error, "tempo out of 1..31");
+  if (m.bpm < 32 || m.bpm > 255) return Fail(error, "BPM out of 32..255");
+  if (m.orders.empty() || m.orders.size() > 256) return Fail(error, "order list of 1..256 entries");
+  if (m.patterns.empty() || m.patterns.size() > 256) return Fail(error, "1..256 patterns");
+  if (m.instruments.size() > 128) return Fail(error, "more than 128 instruments");
+  if (m.restart < 0 || size_t(m.restart) >= m.orders.size())
+    return Fail(error, "restart outside the order list");
+  for (uint8_t order : m.orders)
+    if (order >= m.patterns.size()) return Fail(error, "order names a missing pattern");
+  for (const SXmPattern& p : m.patterns) {
+    if (p.rows < 1 || p.rows > 256) return Fail(error, "pattern rows out of 1..256");
+    if (p.cells.size() != size_t(p.rows) * size_t(m.channels))
+      return Fail(error, "pattern cells do not match rows x channels");
+    for (const SXmCell& c : p.cells) {
+      if (c.note > XM_NOTE_OFF) return Fail(error, "note out of 0..97");
+      if (c.instrument > m.instruments.size()) return Fail(error, "cell names a missing instrument");
+    }
+  }
+  for (const SXmInstrument& in : m.instruments) {
+    if (in.volume > 64) return Fail(error, "sample volume above 64");
+    if (in.pcm.size() > 0x3FFFFFFFu) return Fail(error, "sample too long");
+    if (in.loop != EXmLoop::None &&
+        (in.loopLength == 0 || uint64_t(in.loopStart) + in.loopLength > in.pcm.size()))
+      return Fail(error, "loop outside the sample");
+  }
+  return true;
+}
+
+// Packed cell: a flag byte says which of the five fields follow; a cell with
+// all five is stored plainly.
+void WriteCell(CBytes& out, const SXmCell& c) {
+  uint8_t mask = 0;
+  if (c.note) mask |= 0x01;
+  if (c.instrument) mask |= 0x02;
+  if (c.volume) mask |= 0x04;
+  if (c.effect) mask |= 0x08;
+  if (c.param) mask |= 0x10;
+  if (mask == 0x1F) {
+    out.U8(c.note);
+    out.U8(c.instrument);
+    out.U8(c.volume);
+    out.U8(c.effect);
+    out.U8(c.param);
+    return;
+  }
+  out.U8(0x80 | mask);
+  if (mask & 0x01) out.U8(c.note);
+  if (mask & 0x02) out.U8(c.instrument);
+  if (mask & 0x04) out.U8(c.volume);
+  if (mask & 0x08) out.U8(c.effect);
+  if (mask & 0x10) out.U8(c.param);
+}
+
+void WriteInstrument(CBytes& out, const SXmInstrument& in) {
+  const bool hasSample = !in.pcm.empty();
+  out.U32(hasSample ? kInstrumentHeaderSize : kBareInstrumentHeaderSize);
+  out.Text(in.name, 22);
+  out.U8(0);  // type
+  out.U16(hasSample ? 1 : 0);
+  if (!hasSample) return;
+  out.U32(kSampleHeaderSize);
+  out.Zeros(96);      // every note plays sample 0
+  out.Zeros(48 + 48); // volume and panning envelopes, unused
+  out.Zeros(2 + 6 + 2 + 4);  // point counts, sustain and loop points, types, vibrato
+  out.U16(0);         // fadeout
+  out.Zeros(22);      // reserved
+
+  const uint32_t unit = in.sixteenBit ? 2 : 1;
+  out.U32(uint32_t(in.pcm.size()) * unit);
+  out.U32(in.loop == EXmLoop::None ? 0 : in.loopStart * unit);
+  out.U32(in.loop == EXmLoop::None ? 0 : in.loopLength * unit);
+  out.U8(in.volume);
+  out.U8(uint8_t(in.finetune));
+  out.U8(uint8_t(in.loop) | (in.sixteenBit ? 0x10 : 0x00));
+  out.U8(in.panning);
+  out.U8(uint8_t(in.relativeNote));
+  out.U8(0);
+  out.Text(in.name, 22);
+}
+
+// Sample data is stored as differences from the previous value.
+void WriteSampleData(CBytes& out, const SXmInstrument& in) {
+  if (in.sixteenBit) {
+    int16_t previous = 0;
+    for (int16_t v : in.pcm) {
+      out.U16(uint16_t(int16_t(v - previous)));
+      previous = v;
+    }
+  } else {
+    int8_t previous = 0;
+    for (int16_t v : in.pcm) {
+      int8_t b = int8_t(uint8_t(v & 0xFF));
+      out.U8(uint8_t(int8_t(b - previous)));
+      previous = b;
+    }
+  }
+}
+
+}  // namespace
+
+void XmTuneForRate(SXmInstrument& instrument, int rate) {
+  if (rate <= 0) return;
+  // Semitones from 8363 Hz to rate, split into whole notes and 1/128ths.
+  double semitones = 12.0 * std::log2(double(rate) / 8363.0);
+  int whole = int(std::lround(semitones));
+  int fine = int(std::lround((semitones - whole) * 128.0));
+  if (fine > 127) fine = 127;
+  if (fine < -128) fine = -128;
+  instrument.relativeNote = int8_t(std::clamp(whole, -96, 95));
+  instrument.finetune = int8_t(fine);
+}
+
+std::string WriteXm(const SXmModule& m, std::string* error) {
+  if (!Validate(m, error)) return std::string();
+  CBytes out;
+  out.Text("Extended Module: ", 17);
+  out.Text(m.name, 20);
+  out.U8(0x1A);
+  out.Text("Zandrel xm_writer", 20);
+  out.U16(0x0104);
+  out.U32(kHeaderSize);
+  out.U16(uint32_t(m.orders.size()));
+  out.U16(uint32_t(m.restart));
+  out.U16(uint32_t(m.channels));
+  out.U16(uint32_t(m.patterns.size()));
+  out.U16(uint32_t(m.instruments.size()));
+  out.U16(m.linearFrequencies ? 1 : 0);
+  out.U16(uint32_t(m.tempo));
+  out.U16(uint32_t(m.bpm));
+  for (size_t i = 0; i < 256; ++i) out.U8(i < m.orders.size() ? m.orders[i] : 0);
+
+  for (const SXmPattern& p : m.patterns) {
+    CBytes data;
+    for (const SXmCell& c : p.cells) WriteCell(data, c);
+    out.U32(kPatternHeaderSize);
+    out.U8(0);
+    out.U16(uint32_t(p.rows));
+    out.U16(uint32_t(data.Str().size()));
+    out.Raw(data.Str());
+  }
+  for (const SXmInstrument& in : m.instruments) {
+    WriteInstrument(out, in);
+    if (!in.pcm.empty()) WriteSampleData(out, in);
+  }
+  return std::move(out.Str());
+}
+
+bool WriteXmFile(const std::string& path, const SXmModule& module, std::string* error) {
+  std::string bytes = WriteXm(module, error);
+  if (bytes.empty()) return false;
+  if (!WriteFileAtomic(path, bytes.data(), bytes.size())) return Fail(error, "write failed");
+  return true;
+}

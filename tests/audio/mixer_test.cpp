@@ -1,0 +1,358 @@
+#include "audio/mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "audio/audio_fixtures.h"
+
+namespace {
+
+uint32_t Load(CMixer& mixer, const std::string& wav, int max = 1, bool replace = false) {
+  return mixer.LoadSample(wav.data(), wav.size(), max, replace);
+}
+
+uint32_t LoadXm(CMixer& mixer, const std::string& xm, bool loop) {
+  return mixer.LoadModule(xm.data(), xm.size(), loop);
+}
+
+TEST(Mixer, DecodesWavFormatsToOutputRateStereo) {
+  struct Case {
+    const char* what;
+    int rate, channels, bits;
+    int16_t value;
+    int expectLeft;
+    int tolerance;  // SDL converts and resamples through floats
+  };
+  const Case cases[] = {
+      {"16-bit mono 44100", 44100, 1, 16, 1000, 1000, 2},
+      {"16-bit stereo 44100", 44100, 2, 16, -2000, -2000, 2},
+      {"16-bit mono 22050", 22050, 1, 16, 1000, 1000, 16},
+      {"8-bit mono 11025", 11025, 1, 8, 0x4000, 0x4000, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int frames = c.rate / 10;  // 100 ms
+    std::string wav = WriteWav(std::vector<int16_t>(size_t(frames * c.channels), c.value),
+                               c.channels, c.rate, c.bits);
+    CMixer mixer;
+    std::string error;
+    uint32_t h = mixer.LoadSample(wav.data(), wav.size(), 1, false, &error);
+    ASSERT_NE(h, 0u) << error;
+    mixer.StartOutput();
+    ASSERT_TRUE(mixer.PlaySample(h));
+    std::vector<int16_t> out(Ms(200) * 2);
+    mixer.Render(out.data(), Ms(200));
+    // A constant converts to the same constant on both sides (the resampler
+    // may ease in and out at the edges).
+    EXPECT_NEAR(out[Ms(50) * 2], c.expectLeft, c.tolerance);
+    EXPECT_NEAR(out[Ms(50) * 2 + 1], c.expectLeft, c.tolerance);
+    // 100 ms of sound at any rate lasts 100 ms at the output rate.
+    EXPECT_EQ(out[Ms(120) * 2], 0);
+    EXPECT_FALSE(mixer.IsPlaying(h));
+  }
+}
+
+TEST(Mixer, DamagedOrMissingDataLeavesHandleZero) {
+  std::string good = ConstantWav(100, 441);
+  std::string badMagic = good;
+  badMagic[8] = 'X';
+  std::string zeroChannels = good;
+  zeroChannels[22] = 0;
+  std::string zeroRate = good;
+  zeroRate[24] = zeroRate[25] = zeroRate[26] = zeroRate[27] = 0;
+  std::string hugeData = good;  // declares 4 GB of samples it does not hold
+  hugeData[40] = hugeData[41] = hugeData[42] = hugeData[43] = char(0xFF);
+  std::string noData = good.substr(0, 36);
+  // 200 s at 1000 Hz: longer than any sound the mixer keeps.
+  std::string slow = WriteWav(std::vector<int16_t>(200000, 5), 1, 1000);
+  std::string tenChannels = good;
+  tenChannels[22] = 10;
+  std::string rate500 = WriteWav(std::vector<int16_t>(100, 5), 1, 500);
+  std::string oddBits = good;
+  oddBits[34] = 12;
+
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", std::string()},
+      {"magic only", "RIFF"},
+      {"truncated header", good.substr(0, 20)},
+      {"not WAVE", badMagic},
+      {"zero channels", zeroChannels},
+      {"zero rate", zeroRate},
+      {"no data chunk", noData},
+      {"too long once resampled", slow},
+      {"ten channels", tenChannels},
+      {"rate 500 Hz", rate500},
+      {"12-bit PCM", oddBits},
+      {"text", "this is not a sound at all, just words in a file"},
+      {"module bytes", SquareXm(4)},
+  };
+  CMixer mixer;
+  mixer.StartOutput();
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    std::string error;
+    EXPECT_EQ(mixer.LoadSample(bytes.data(), bytes.size(), 1, false, &error), 0u);
+    EXPECT_FALSE(error.empty());
+  }
+  // A data chunk that claims more than the file holds plays what is there.
+  uint32_t h = Load(mixer, hugeData);
+  if (h != 0) {
+    EXPECT_TRUE(mixer.PlaySample(h));
+    RenderPeak(mixer, 50);
+  }
+  EXPECT_EQ(mixer.LoadSample(nullptr, 10, 1, false), 0u);
+  const std::string notModules[] = {std::string(), "Extended Module: broken", good,
+                                    SquareXm(4).substr(0, 70)};
+  for (const std::string& bytes : notModules)
+    EXPECT_EQ(LoadXm(mixer, bytes, true), 0u) << bytes.size();
+  // Calls on 0 and on names that were never handed out do nothing.
+  for (uint32_t bogus : {0u, 1u, 0x80000001u, 0xFFFFFFFFu}) {
+    EXPECT_FALSE(mixer.PlaySample(bogus));
+    EXPECT_FALSE(mixer.PlayModule(bogus));
+    EXPECT_FALSE(mixer.IsPlaying(bogus));
+    mixer.Stop(bogus);
+    mixer.RewindModule(bogus);
+    mixer.Free(bogus);
+  }
+}
+
+TEST(Mixer, LimitOfOneAddsNothingWhileItSounds) {
+  CMixer mixer;
+  mixer.StartOutput();
+  uint32_t jump = Load(mixer, ConstantWav(1000, int(Ms(100))), 1);
+  ASSERT_NE(jump, 0u);
+  // A request every frame of 1/60 s for as long as it sounds.
+  int heard = 0;
+  for (int frame = 0; frame < 5; ++frame) {
+    if (mixer.PlaySample(jump)) ++heard;
+    EXPECT_EQ(mixer.Playbacks(jump), 1);
+    EXPECT_EQ(RenderPeak(mixer, 16), 1000);
+  }
+  EXPECT_EQ(heard, 1);
+  RenderPeak(mixer, 100);
+  EXPECT_FALSE(mixer.IsPlaying(jump));
+  EXPECT_TRUE(mixer.PlaySample(jump));  // once it has ended a new one starts
+}
+
+TEST(Mixer, LimitRefusesBeyondMaxWithoutOverride) {
+  CMixer mixer;
+  mixer.StartOutput();
+  uint32_t blast = Load(mixer, ConstantWav(100, int(Ms(100))), 10);
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(mixer.PlaySample(blast)) << i;
+  EXPECT_FALSE(mixer.PlaySample(blast));
+  EXPECT_EQ(mixer.Playbacks(blast), 10);
+  EXPECT_EQ(RenderFirst(mixer, 10), 1000);
+}
+
+TEST(Mixer, OverrideReplacesTheOldestPlayback) {
+  CMixer mixer;
+  mixer.StartOutput();
+  const size_t length = Ms(500);
+  uint32_t coin = Load(mixer, ConstantWav(100, int(length)), 32, true);
+  ASSERT_NE(coin, 0u);
+  const size_t gap = 100;
+  for (int i = 0; i < 32; ++i) {
+    ASSERT_TRUE(mixer.PlaySample(coin));
+    RenderFirst(mixer, gap);
+  }
+  EXPECT_EQ(RenderFirst(mixer, 1), 3200);
+  // The 33rd still sounds, and the limit still holds.
+  EXPECT_TRUE(mixer.PlaySample(coin));
+  EXPECT_EQ(mixer.Playbacks(coin), 32);
+  EXPECT_EQ(RenderFirst(mixer, 1), 3200);
+  // The first playback would end at `length`, the second `gap` later. Just
+  // after the first's end all 32 still sound: it was the one restarted.
+  size_t now = 32 * gap + 2;
+  RenderFirst(mixer, length - now + gap / 2);
+  EXPECT_EQ(RenderFirst(mixer, 1), 3200);
+  // Past the second's end one has gone.
+  RenderFirst(mixer, gap);
+  EXPECT_EQ(RenderFirst(mixer, 1), 3100);
+}
+
+TEST(Mixer, PlaybacksSumAndClip) {
+  CMixer mixer;
+  mixer.StartOutput();
+  uint32_t loud = Load(mixer, ConstantWav(20000, 1000), 4);
+  uint32_t low = Load(mixer, ConstantWav(-20000, 1000), 4);
+  mixer.PlaySample(loud);
+  mixer.PlaySample(loud);
+  EXPECT_EQ(RenderFirst(mixer, 1), 32767);
+  mixer.Stop(loud);
+  mixer.PlaySample(low);
+  mixer.PlaySample(low);
+  EXPECT_EQ(RenderFirst(mixer, 1), -32768);
+}
+
+TEST(Mixer, OutputStopPauseAndStart) {
+  CMixer mixer;
+  uint32_t s = Load(mixer, ConstantWav(500, int(Ms(100))), 2);
+  uint32_t music = LoadXm(mixer, SquareXm(16), true);
+  ASSERT_NE(music, 0u);
+
+  // A stopped output refuses play requests and is silent.
+  EXPECT_EQ(mixer.OutputState(), CMixer::EOutput::Stopped);
+  EXPECT_FALSE(mixer.PlaySample(s));
+  EXPECT_FALSE(mixer.PlayModule(music));
+  EXPECT_EQ(RenderPeak(mixer, 20), 0);
+
+  mixer.StartOutput();
+  ASSERT_TRUE(mixer.PlaySample(s));
+  ASSERT_TRUE(mixer.PlayModule(music));
+  RenderPeak(mixer, 60);
+
+  // Paused: silent, nothing advances, playbacks are kept, requests refused.
+  mixer.PauseOutput();
+  EXPECT_EQ(mixer.OutputState(), CMixer::EOutput::Paused);
+  EXPECT_EQ(RenderPeak(mixer, 500), 0);
+  EXPECT_TRUE(mixer.IsPlaying(s));
+  EXPECT_TRUE(mixer.IsPlaying(music));
+  EXPECT_FALSE(mixer.PlaySample(s));
+  EXPECT_EQ(mixer.Playbacks(s), 1);
+
+  // Resumed where it stood: the 100 ms sample has about 40 ms left.
+  mixer.StartOutput();
+  EXPECT_TRUE(mixer.IsPlaying(s));
+  RenderPeak(mixer, 30);
+  EXPECT_TRUE(mixer.IsPlaying(s));
+  RenderPeak(mixer, 20);
+  EXPECT_FALSE(mixer.IsPlaying(s));
+
+  // Stop ends every playback, modules included.
+  mixer.PlaySample(s);
+  mixer.StopOutput();
+  EXPECT_FALSE(mixer.IsPlaying(s));
+  EXPECT_FALSE(mixer.IsPlaying(music));
+  mixer.StartOutput();
+  EXPECT_EQ(RenderPeak(mixer, 20), 0);
+}
+
+TEST(Mixer, ModuleLoopsOrPlaysOnce) {
+  CMixer mixer;
+  mixer.StartOutput();
+  // 8 rows x 3 ticks at 150 BPM: 400 ms, and libopenmpt's 100 ms tail.
+  uint32_t once = LoadXm(mixer, SquareXm(8), false);
+  uint32_t loop = LoadXm(mixer, SquareXm(8), true);
+  ASSERT_NE(once, 0u);
+  ASSERT_NE(loop, 0u);
+  ASSERT_TRUE(mixer.PlayModule(once));
+  ASSERT_TRUE(mixer.PlayModule(loop));
+  EXPECT_GT(RenderPeak(mixer, 300), 1000);
+  EXPECT_TRUE(mixer.IsPlaying(once));
+  RenderPeak(mixer, 300);
+  EXPECT_FALSE(mixer.IsPlaying(once));
+  for (int second = 0; second < 3; ++second) {
+    EXPECT_GT(RenderPeak(mixer, 1000), 1000);
+    EXPECT_TRUE(mixer.IsPlaying(loop));
+  }
+  // An ended module played again stays at its end; rewound it plays again.
+  EXPECT_TRUE(mixer.PlayModule(once));
+  RenderPeak(mixer, 20);
+  EXPECT_FALSE(mixer.IsPlaying(once));
+  mixer.Stop(loop);
+  mixer.RewindModule(once);
+  ASSERT_TRUE(mixer.PlayModule(once));
+  EXPECT_GT(RenderPeak(mixer, 300), 1000);
+  EXPECT_TRUE(mixer.IsPlaying(once));
+}
+
+TEST(Mixer, StoppedModuleGoesOnFromWhereItStood) {
+  CMixer mixer;
+  mixer.StartOutput();
+  uint32_t once = LoadXm(mixer, SquareXm(8), false);  // 500 ms with its tail
+  ASSERT_TRUE(mixer.PlayModule(once));
+  RenderPeak(mixer, 300);
+  mixer.Stop(once);
+  EXPECT_FALSE(mixer.IsPlaying(once));
+  EXPECT_EQ(RenderPeak(mixer, 400), 0);
+  ASSERT_TRUE(mixer.PlayModule(once));
+  RenderPeak(mixer, 150);
+  EXPECT_TRUE(mixer.IsPlaying(once));
+  RenderPeak(mixer, 100);  // past the last 200 ms: the end
+  EXPECT_FALSE(mixer.IsPlaying(once));
+}
+
+TEST(Mixer, FreedHandlesAreDeadEvenWhenTheSlotIsReused) {
+  CMixer mixer;
+  mixer.StartOutput();
+  uint32_t a = Load(mixer, ConstantWav(700, 44100), 1);
+  ASSERT_TRUE(mixer.PlaySample(a));
+  mixer.Free(a);
+  EXPECT_FALSE(mixer.IsPlaying(a));
+  EXPECT_EQ(RenderFirst(mixer, 4), 0);
+  uint32_t b = Load(mixer, ConstantWav(300, 44100), 1);
+  ASSERT_NE(b, 0u);
+  EXPECT_NE(a, b);
+  EXPECT_FALSE(mixer.PlaySample(a));
+  EXPECT_TRUE(mixer.PlaySample(b));
+  mixer.Free(a);  // must not touch b
+  EXPECT_TRUE(mixer.IsPlaying(b));
+
+  uint32_t m = LoadXm(mixer, SquareXm(8), true);
+  ASSERT_TRUE(mixer.PlayModule(m));
+  mixer.FreeAll();
+  EXPECT_FALSE(mixer.IsPlaying(m));
+  EXPECT_FALSE(mixer.IsPlaying(b));
+  EXPECT_EQ(mixer.OutputState(), CMixer::EOutput::Stopped);
+}
+
+// Game, loading and main threads all call in while a device thread pulls.
+// Run under ThreadSanitizer in CI.
+TEST(Mixer, CallsFromSeveralThreads) {
+  CMixer mixer;
+  mixer.StartOutput();
+  const std::string wav = ConstantWav(50, 2000);
+  const std::string xm = SquareXm(4);
+  uint32_t shared = Load(mixer, wav, 8, true);
+  uint32_t music = LoadXm(mixer, SquareXm(16), true);
+  std::atomic<bool> done{false};
+
+  std::thread device([&] {
+    std::vector<int16_t> buffer(1024 * 2);
+    while (!done.load()) mixer.Render(buffer.data(), 1024);
+  });
+  std::thread game([&] {
+    for (int i = 0; i < 2000; ++i) {
+      mixer.PlaySample(shared);
+      if (i % 7 == 0) mixer.Stop(shared);
+      mixer.IsPlaying(shared);
+      if (i % 50 == 0) {
+        mixer.RewindModule(music);
+        mixer.PlayModule(music);
+      }
+    }
+  });
+  std::thread loading([&] {
+    for (int i = 0; i < 20; ++i) {
+      uint32_t s = Load(mixer, wav, 2);
+      uint32_t m = LoadXm(mixer, xm, false);
+      mixer.PlaySample(s);
+      mixer.PlayModule(m);
+      mixer.Free(s);
+      mixer.Free(m);
+    }
+  });
+  std::thread focus([&] {
+    for (int i = 0; i < 200; ++i) {
+      mixer.PauseOutput();
+      mixer.StartOutput();
+      if (i % 40 == 0) {
+        mixer.StopOutput();
+        mixer.StartOutput();
+      }
+    }
+  });
+  game.join();
+  loading.join();
+  focus.join();
+  done.store(true);
+  device.join();
+  mixer.StartOutput();
+  EXPECT_TRUE(mixer.PlayModule(music));
+  EXPECT_LE(mixer.Playbacks(shared), 8);
+}
+
+}  // namespace
