@@ -166,7 +166,10 @@ void EffectPictureFile(const char* file, char* out) {
 // ---------------------------------------------------------------- layer data
 
 CEIObjectData::CEIObjectData(int32_t f, int32_t d)
-    : CEffectItemData(EFFECT_LAYER_OBJECT), frames(new SEffectKeyFrame[f > 0 ? f : 1]), frameCount(f), duration(d) {
+    : CEffectItemData(EFFECT_LAYER_OBJECT),
+      frames(new SEffectKeyFrame[f > 0 ? f : 1]),
+      frameCount(f > 0 ? f : 1),
+      duration(d > 0 ? d : 1) {
   for (int32_t i = 0; i < frameCount; ++i) {
     frames[i].start = static_cast<int32_t>(int64_t{duration} * i / frameCount);
     frames[i].length = duration / frameCount;
@@ -261,6 +264,7 @@ void CEffectSet::LoadText(CPack* picturePack, const char* raw, size_t size, cons
 }
 
 int CEffectSet::FindIndex(const char* name) const {
+  if (!name) name = "";
   for (int32_t i = 0; i < count; ++i)
     if (std::strcmp(names[i].chars, name) == 0) return i;
   LogMessageFormat("ERROR: cann''t find effect data %s", name);

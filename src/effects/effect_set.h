@@ -51,6 +51,7 @@ public:
 // An object layer: one sprite dressed from key frames spread over the cycle.
 class CEIObjectData : public CEffectItemData {
 public:
+  // Both counts at least 1; frame starts and lengths are set here.
   CEIObjectData(int32_t frameCount, int32_t duration);
   ~CEIObjectData() override;
 

@@ -55,11 +55,16 @@ void CTextSprite::Render() {
   // push a row past it.
   if (width > kMaxWidth) width = kMaxWidth;
   if (height < 0) height = 0;
-  picture.Create(width, height, IMG_FORMAT_RGB565);
-  alpha.Create(width, height, IMG_FORMAT_ALPHA);
-  picture.FillBytes(0);
-  alpha.FillBytes(0);
-  if (font) font->DrawText(picture, alpha, 0, 0, text);
+  if (picture.Create(width, height, IMG_FORMAT_RGB565) && alpha.Create(width, height, IMG_FORMAT_ALPHA)) {
+    picture.FillBytes(0);
+    alpha.FillBytes(0);
+    if (font) font->DrawText(picture, alpha, 0, 0, text);
+  } else {
+    // Out of memory: an empty sprite rather than images without pixels.
+    picture.Release();
+    picture.Attach(0, 0, IMG_FORMAT_RGB565, nullptr);
+    alpha.Attach(0, 0, IMG_FORMAT_ALPHA, nullptr);
+  }
   ++renderCount;
   if (IsVisible()) MarkRect();
 }
