@@ -422,7 +422,7 @@ std::string LoadingEffects(int titleWidth) {
     // back to the first frame does not show.
     double t = static_cast<double>(i) / (kFrames - 1);
     int cometX = textX - 4 + static_cast<int>(std::lround(t * (kTrackWidth - kCometWidth + 8)));
-    int cometOpacity = static_cast<int>(std::lround(255 * std::sin(kPi * t)));
+    int cometOpacity = static_cast<int>(std::lround(std::min(255.0, 600 * std::sin(kPi * t))));
     comet.frames.push_back(Frame("comet.img", cometX, trackY, 2, cometOpacity));
     for (int d = 0; d < 3; ++d) {
       bool lit = i >= 4 * (d + 1);

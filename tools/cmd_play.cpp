@@ -1,6 +1,8 @@
 // effects play: the effect looping in a window of its own.
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "commands.h"
@@ -34,7 +36,13 @@ void RunEffectsPlay(SArgs& args) {
   ExpectCount(args, 4, usage);
   int scale = scaleText.empty() ? 1 : ParseInt(scaleText, "--scale");
   if (scale < 1 || scale > 8) Fail("--scale takes 1 to 8");
-  int limitMs = secondsText.empty() ? -1 : ParseInt(secondsText, "--seconds") * 1000;
+  int limitMs = -1;
+  if (!secondsText.empty()) {
+    char* end = nullptr;
+    double seconds = std::strtod(secondsText.c_str(), &end);
+    if (*end || !(seconds >= 0 && seconds <= 86400)) Fail("--seconds takes a number of seconds");
+    limitMs = static_cast<int>(seconds * 1000);
+  }
 
   SLoadedEffects loaded;
   LoadEffects(args.positional[0], args.positional[1], args.positional[2], loaded);
@@ -58,6 +66,7 @@ void RunEffectsPlay(SArgs& args) {
 
   CEffectStage stage(effect, x, y, fill);
   Uint32 start = SDL_GetTicks();
+  int frames = 0;
   for (;;) {
     SDL_Event event;
     bool quit = false;
@@ -72,6 +81,8 @@ void RunEffectsPlay(SArgs& args) {
     SDL_RenderClear(sdl.renderer);
     SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
     SDL_RenderPresent(sdl.renderer);
+    ++frames;
     SDL_Delay(10);
   }
+  std::printf("%d frames shown\n", frames);
 }

@@ -42,7 +42,8 @@ const SCommand kCommands[] = {
      "buffer, any other OUT a PNG.",
      RunEffectsRender},
     {"effects", "play", "PICTURE_PACK TEXT_PACK ENTRY EFFECT [--at X,Y] [--fill RGB565HEX] [--scale N] [--seconds S]",
-     "Plays the effect in a window until it is closed (Esc or the close button), or for S seconds.",
+     "Plays the effect looping in a window until it is closed (Esc or the close button), or for S seconds; "
+     "--scale N enlarges the window.",
      RunEffectsPlay},
     {"level", "compile", "IN.txt OUT", "Builds a QXLSCR10 level file from its text form (see data/README.md).",
      RunLevelCompile},

@@ -20,7 +20,7 @@ void Touch(const std::string& path, const std::string& text = "x") {
 }
 
 // Restores the data root override and $ZANDREL_DATA when a test ends.
-class DataRootTest : public ::testing::Test {
+class DataPathsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     if (const char* env = std::getenv("ZANDREL_DATA")) savedEnv_ = env;
@@ -40,7 +40,7 @@ private:
   std::optional<std::string> savedEnv_;
 };
 
-TEST_F(DataRootTest, OverrideComesBeforeTheEnvironmentAndTheEnvironmentBeforeTheRest) {
+TEST_F(DataPathsTest, OverrideComesBeforeTheEnvironmentAndTheEnvironmentBeforeTheRest) {
   ::setenv("ZANDREL_DATA", "/from/env", 1);
   SetDataRoot("/from/option");
   EXPECT_EQ(DataRoot(), "/from/option");
@@ -51,14 +51,14 @@ TEST_F(DataRootTest, OverrideComesBeforeTheEnvironmentAndTheEnvironmentBeforeThe
   EXPECT_NE(DataRoot(), "/from/env");
 }
 
-TEST_F(DataRootTest, WithoutOverridesTheInstalledFolderThenTheBuildTreeThenTheWorkingDirectory) {
+TEST_F(DataPathsTest, WithoutOverridesTheInstalledFolderThenTheBuildTreeThenTheWorkingDirectory) {
   bool installed = fs::is_directory(std::string(ZANDREL_INSTALL_DATA_DIR) + "/FX");
   bool built = fs::is_directory(std::string(ZANDREL_BUILD_DATA_DIR) + "/FX");
   std::string expected = installed ? ZANDREL_INSTALL_DATA_DIR : built ? ZANDREL_BUILD_DATA_DIR : ".";
   EXPECT_EQ(DataRoot(), expected);
 }
 
-TEST_F(DataRootTest, GameNamesGoUnderTheRootWithForwardSlashes) {
+TEST_F(DataPathsTest, GameNamesGoUnderTheRootWithForwardSlashes) {
   SetDataRoot(dir_.Path());
   Touch(dir_.File("FX/PROPERTIES/all.qxprps10"));
   EXPECT_EQ(ResolveGamePath("FX\\PROPERTIES\\all.qxprps10"), dir_.File("FX/PROPERTIES/all.qxprps10"));
@@ -70,7 +70,7 @@ TEST_F(DataRootTest, GameNamesGoUnderTheRootWithForwardSlashes) {
   EXPECT_EQ(OpenGameFile("FX\\none.pack", "rb"), nullptr);
 }
 
-TEST_F(DataRootTest, OtherNamesArePathsOnDisk) {
+TEST_F(DataPathsTest, OtherNamesArePathsOnDisk) {
   SetDataRoot(dir_.Path());
   Touch(dir_.File("FX/game.pack"));
   // "FX/..." is relative to the working directory, not a game name.
@@ -80,7 +80,7 @@ TEST_F(DataRootTest, OtherNamesArePathsOnDisk) {
   EXPECT_EQ(ResolveGamePath("a\\b"), "a\\b");
 }
 
-TEST_F(DataRootTest, ComponentsThatDoNotExistAsWrittenMatchCaseInsensitively) {
+TEST_F(DataPathsTest, ComponentsThatDoNotExistAsWrittenMatchCaseInsensitively) {
   SetDataRoot(dir_.Path());
   Touch(dir_.File("fx/Music/theme_1.XM"), "module");
   Touch(dir_.File("fx/Music/Loading.xm"), "loading");
@@ -102,7 +102,7 @@ TEST_F(DataRootTest, ComponentsThatDoNotExistAsWrittenMatchCaseInsensitively) {
   EXPECT_FALSE(ReadGameFile("FX\\MUSIC\\missing.xm", bytes));
 }
 
-TEST_F(DataRootTest, AnExactMatchWinsAndSeveralCaseMatchesPickTheSmallestName) {
+TEST_F(DataPathsTest, AnExactMatchWinsAndSeveralCaseMatchesPickTheSmallestName) {
   SetDataRoot(dir_.Path());
   Touch(dir_.File("FX/a.pack"), "lower");
   Touch(dir_.File("FX/A.pack"), "upper");
@@ -112,7 +112,7 @@ TEST_F(DataRootTest, AnExactMatchWinsAndSeveralCaseMatchesPickTheSmallestName) {
   EXPECT_EQ(ResolveGamePath("FX\\A.PACK"), dir_.File("FX/A.pack"));
 }
 
-TEST_F(DataRootTest, ARootWhoseFxFolderDiffersInCaseServesThroughTheEnvironment) {
+TEST_F(DataPathsTest, ARootWhoseFxFolderDiffersInCaseServesThroughTheEnvironment) {
   Touch(dir_.File("fx/lgr.pack"), "pack");
   ::setenv("ZANDREL_DATA", dir_.Path().c_str(), 1);
   std::string bytes;

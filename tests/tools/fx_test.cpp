@@ -1,0 +1,158 @@
+// The open data set the fx target built into <build>/FX: every name the game
+// asks for is there and loads, and the generators give the same bytes twice.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/log.h"
+#include "effects/effect_set.h"
+#include "graphics/font.h"
+#include "graphics/image.h"
+#include "resources/pack.h"
+#include "resources/properties.h"
+#include "support/temp_dir.h"
+#include "tools/tool_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFx = std::string(ZANDREL_BUILD_DATA_DIR) + "/FX/";
+
+std::unique_ptr<CPack> BuiltPack(const std::string& name) {
+  auto pack = std::make_unique<CPack>();
+  if (!pack->Load((kFx + name).c_str())) return nullptr;
+  return pack;
+}
+
+const char* const kFontFolders[] = {
+    "GFX\\INTERFACE\\FONTS\\FONT_BLUE_20X20\\",
+    "GFX\\INTERFACE\\FONTS\\FONT_BLUE_28X28\\",
+    "GFX\\INTERFACE\\FONTS\\FONT_ROSE_20X20\\",
+    "GFX\\INTERFACE\\FONTS\\FONT_ROSE_28X28\\",
+};
+const int kCellSizes[] = {20, 28, 20, 28};
+
+TEST(OpenDataSet, EveryGlyphOfTheFontTableIsInTheMenuPackAndMeasuresWhole) {
+  auto menu = BuiltPack("menu.pack");
+  ASSERT_TRUE(menu);
+  int glyphs = 0;
+  for (int f = 0; f < 4; ++f) {
+    CFont font;
+    CLogCapture log;
+    font.Load(kFontFolders[f], menu.get(), kCellSizes[f]);
+    EXPECT_EQ(log.Count("can't load char"), 0) << kFontFolders[f];
+    for (int code = 1; code < 256; ++code) {
+      char buffer[8];
+      const char* file = FontGlyphFile(code, buffer);
+      if (!file) continue;
+      ++glyphs;
+      std::string picture = std::string(kFontFolders[f]) + file;
+      std::string maskName = std::string(kFontFolders[f]) + "m_" + file;
+      CImage image, mask;
+      ASSERT_TRUE(image.LoadFromPack(menu.get(), picture.c_str())) << picture;
+      ASSERT_TRUE(mask.LoadFromPack(menu.get(), maskName.c_str())) << maskName;
+      EXPECT_EQ(image.format, IMG_FORMAT_RGB565);
+      EXPECT_EQ(mask.format, IMG_FORMAT_ALPHA);
+      EXPECT_EQ(image.height, kCellSizes[f]) << picture;
+      EXPECT_EQ(mask.width, image.width);
+      EXPECT_EQ(mask.height, image.height);
+      // Ink is never black or white, and it forms one run of columns, so the
+      // game's measure advances past the whole glyph.
+      int runs = 0;
+      bool previous = false;
+      for (int x = 0; x < image.width; ++x) {
+        bool inked = false;
+        for (int y = 0; y < image.height; ++y) {
+          uint16_t p = image.Row16(y)[x];
+          inked = inked || (p != 0x0000 && p != 0xFFFF);
+          if (mask.Row8(y)[x]) EXPECT_TRUE(p != 0x0000 && p != 0xFFFF) << picture << " " << x << "," << y;
+        }
+        runs += inked && !previous;
+        previous = inked;
+      }
+      EXPECT_EQ(runs, 1) << picture;
+      EXPECT_TRUE(font.HasGlyph(static_cast<uint8_t>(code)));
+      EXPECT_GT(font.GetRight(static_cast<uint8_t>(code)) - font.GetLeft(static_cast<uint8_t>(code)), 2) << picture;
+    }
+  }
+  EXPECT_EQ(glyphs, 4 * (10 + 26 + 1 + 29 + 33));
+}
+
+TEST(OpenDataSet, TheLogoPackHoldsEveryNameTheGameAsksFor) {
+  auto lgr = BuiltPack("lgr.pack");
+  ASSERT_TRUE(lgr);
+  for (const char* name : {"GFX\\LGR\\EFFECTS_LGR\\VRM.img", "GFX\\LGR\\EFFECTS_LGR\\QX.img"}) {
+    CImage logo;
+    ASSERT_TRUE(logo.LoadFromPack(lgr.get(), name)) << name;
+    EXPECT_EQ(logo.width, 640);
+    EXPECT_EQ(logo.height, 480);
+    EXPECT_EQ(logo.format, IMG_FORMAT_RGB565);
+  }
+  // The main menu's small logos, with their masks.
+  for (const char* file : {"LOGO_VRM.img", "LOGO_QX.img"}) {
+    CImage picture, mask;
+    ASSERT_TRUE(picture.LoadFromPack(lgr.get(), (std::string("GFX\\LGR\\EFFECTS_LGR\\") + file).c_str())) << file;
+    ASSERT_TRUE(mask.LoadFromPack(lgr.get(), (std::string("GFX\\LGR\\EFFECTS_LGR\\m_") + file).c_str())) << file;
+    EXPECT_EQ(mask.width, picture.width);
+    EXPECT_EQ(mask.height, picture.height);
+  }
+  int text = lgr->FindFile("GFX\\LGR\\lgr.effects");
+  ASSERT_GE(text, 0);
+  CEffectSet set;
+  CLogCapture log;
+  set.Load(lgr.get(), lgr.get(), text);
+  CEffectData* loading = set.Find("EFFECTS_LOADING");
+  ASSERT_NE(loading, nullptr);
+  EXPECT_GE(loading->layerCount, 3);
+  EXPECT_GE(loading->duration, 500);
+  EXPECT_EQ(log.Count("ERROR"), 0);
+  SRunResult check = RunTool({"effects", "check", kFx + "lgr.pack", kFx + "lgr.pack", "GFX\\LGR\\lgr.effects"});
+  EXPECT_EQ(check.code, 0) << check.out << check.err;
+}
+
+TEST(OpenDataSet, TheTuningFileGivesEveryNameAPlayableValue) {
+  CProperties props;
+  CLogCapture log;
+  ASSERT_TRUE(props.LoadFromFile((kFx + "PROPERTIES/all.qxprps10").c_str(), pszSCRPropsNames, SCR_PROPS_COUNT));
+  EXPECT_EQ(log.Count("not found"), 0);
+  EXPECT_EQ(log.Count("count mismatched"), 0);
+  EXPECT_EQ(props.GetInt(HERO_RUN_VX), 150);
+  EXPECT_GE(props.GetInt(LETTER_APEARANCE_FREQ), 1);
+  EXPECT_GT(props.GetInt(HERO_JUMP_VY), 0);
+  EXPECT_GT(props.GetInt(HERO_JUMP_TIME), 0);
+}
+
+std::map<std::string, std::string> Tree(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) files[fs::relative(e.path(), root).string()] = ReadWholeFile(e.path().string());
+  return files;
+}
+
+TEST(OpenDataSet, TheGeneratorsGiveTheSameBytesEveryRun) {
+  CTempDir first("zandrel-fx-a"), second("zandrel-fx-b");
+  for (const CTempDir* dir : {&first, &second}) {
+    SRunResult fonts = RunProgram(ZANDREL_GEN_FONTS_PATH, {ZANDREL_FONT_FILE, dir->File("menu")});
+    ASSERT_EQ(fonts.code, 0) << fonts.err;
+    SRunResult logos = RunProgram(ZANDREL_GEN_LOGOS_PATH, {dir->File("lgr")});
+    ASSERT_EQ(logos.code, 0) << logos.err;
+  }
+  auto a = Tree(first.Path()), b = Tree(second.Path());
+  EXPECT_GT(a.size(), 700u);
+  ASSERT_EQ(a.size(), b.size());
+  for (const auto& [name, bytes] : a) EXPECT_TRUE(b.count(name) && b[name] == bytes) << name;
+  // Packed, they are the packs of the build, byte for byte.
+  for (const char* pack : {"menu", "lgr"}) {
+    std::string out = first.File(std::string(pack) + ".pack");
+    SRunResult packed = RunTool({"pack", "create", out, first.File(pack)});
+    ASSERT_EQ(packed.code, 0) << packed.err;
+    EXPECT_TRUE(ReadWholeFile(out) == ReadWholeFile(kFx + pack + ".pack")) << pack;
+  }
+}
+
+}  // namespace
