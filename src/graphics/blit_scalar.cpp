@@ -57,7 +57,10 @@ void ScalarCopyMirrored(uint8_t* dst, const uint8_t* pictEnd, ptrdiff_t pairs) {
   }
 }
 
-void ScalarMasked5(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptrdiff_t pairs, unsigned opacity) {
+namespace {
+
+template <unsigned (*Blend)(unsigned, unsigned, unsigned)>
+void MaskedPairs(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptrdiff_t pairs, unsigned opacity) {
   for (ptrdiff_t k = 0; k < pairs; ++k, dst += 4, pict += 4, mask += 2) {
     unsigned a0 = Scale(mask[0], opacity), a1 = Scale(mask[1], opacity);
     if ((a0 | a1) == 0) continue;
@@ -65,22 +68,19 @@ void ScalarMasked5(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptrdi
       std::memcpy(dst, pict, 4);
       continue;
     }
-    SetPx(dst, Blend5(Px(dst), Px(pict), a0));
-    SetPx(dst + 2, Blend5(Px(dst + 2), Px(pict + 2), a1));
+    SetPx(dst, Blend(Px(dst), Px(pict), a0));
+    SetPx(dst + 2, Blend(Px(dst + 2), Px(pict + 2), a1));
   }
 }
 
+}  // namespace
+
+void ScalarMasked5(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptrdiff_t pairs, unsigned opacity) {
+  MaskedPairs<Blend5>(dst, pict, mask, pairs, opacity);
+}
+
 void ScalarMasked8(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptrdiff_t pairs, unsigned opacity) {
-  for (ptrdiff_t k = 0; k < pairs; ++k, dst += 4, pict += 4, mask += 2) {
-    unsigned a0 = Scale(mask[0], opacity), a1 = Scale(mask[1], opacity);
-    if ((a0 | a1) == 0) continue;
-    if ((a0 & a1) == 255) {
-      std::memcpy(dst, pict, 4);
-      continue;
-    }
-    SetPx(dst, Blend8(Px(dst), Px(pict), a0));
-    SetPx(dst + 2, Blend8(Px(dst + 2), Px(pict + 2), a1));
-  }
+  MaskedPairs<Blend8>(dst, pict, mask, pairs, opacity);
 }
 
 void ScalarMasked8Mirrored(uint8_t* dst, const uint8_t* pictEnd, const uint8_t* maskEnd, ptrdiff_t pairs,

@@ -109,38 +109,30 @@ inline typename V::T ScaleMask(typename V::T a, unsigned opacity) {
   return opacity < 255 ? V::Srl(V::Mul(a, V::Set16(opacity)), 8) : a;
 }
 
-// Picture through mask, left to right. Returns the first pixel not done.
-template <class V, template <class> class Blend>
+// Source pixels and mask bytes of destination pixels i .. i + N - 1. Mirrored
+// sources are given by their end: destination pixel j takes source pixel
+// -1 - j counted from there.
+template <class V, bool kMirrored>
+inline typename V::T SourcePixels(const uint8_t* pict, ptrdiff_t i) {
+  return kMirrored ? V::Reverse(V::Load(pict - 2 * (i + V::N))) : V::Load(pict + 2 * i);
+}
+
+template <class V, bool kMirrored>
+inline typename V::T SourceMask(const uint8_t* mask, ptrdiff_t i) {
+  return kMirrored ? V::Reverse(V::LoadMask(mask - i - V::N)) : V::LoadMask(mask + i);
+}
+
+// Picture through mask. Returns the first pixel not done.
+template <class V, template <class> class Blend, bool kMirrored>
 ptrdiff_t MaskedBody(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptrdiff_t i, ptrdiff_t n,
                      unsigned opacity) {
   using T = typename V::T;
   const T zero = V::Zero(), full = V::Set32(0x00FF00FF);
   for (; i + V::N <= n; i += V::N) {
-    T a = ScaleMask<V>(V::LoadMask(mask + i), opacity);
+    T a = ScaleMask<V>(SourceMask<V, kMirrored>(mask, i), opacity);
     T isZero = V::Eq32(a, zero);
     if (V::All(isZero)) continue;
-    T p = V::Load(pict + 2 * i);
-    T isFull = V::Eq32(a, full);
-    if (V::All(isFull)) {
-      V::Store(dst + 2 * i, p);
-      continue;
-    }
-    V::Store(dst + 2 * i, Blend<V>::Do(V::Load(dst + 2 * i), p, a, isZero, isFull));
-  }
-  return i;
-}
-
-// Mirrored: destination pixel j takes source pixel -1-j counted from the end.
-template <class V, template <class> class Blend>
-ptrdiff_t MaskedMirroredBody(uint8_t* dst, const uint8_t* pictEnd, const uint8_t* maskEnd, ptrdiff_t i,
-                             ptrdiff_t n, unsigned opacity) {
-  using T = typename V::T;
-  const T zero = V::Zero(), full = V::Set32(0x00FF00FF);
-  for (; i + V::N <= n; i += V::N) {
-    T a = ScaleMask<V>(V::Reverse(V::LoadMask(maskEnd - i - V::N)), opacity);
-    T isZero = V::Eq32(a, zero);
-    if (V::All(isZero)) continue;
-    T p = V::Reverse(V::Load(pictEnd - 2 * (i + V::N)));
+    T p = SourcePixels<V, kMirrored>(pict, i);
     T isFull = V::Eq32(a, full);
     if (V::All(isFull)) {
       V::Store(dst + 2 * i, p);
@@ -195,8 +187,7 @@ ptrdiff_t FillBody(uint8_t* dst, const uint8_t* mask, ptrdiff_t i, ptrdiff_t n, 
   using T = typename V::T;
   const T zero = V::Zero(), full = V::Set32(0x00FF00FF), solid = V::Set16(c.solid);
   for (; i + V::N <= n; i += V::N) {
-    T a = kMirrored ? V::Reverse(V::LoadMask(mask - i - V::N)) : V::LoadMask(mask + i);
-    a = ScaleMask<V>(a, opacity);
+    T a = ScaleMask<V>(SourceMask<V, kMirrored>(mask, i), opacity);
     T isZero = V::Eq32(a, zero);
     if (V::All(isZero)) continue;
     T isFull = V::Eq32(a, full);
@@ -211,7 +202,7 @@ ptrdiff_t FillBody(uint8_t* dst, const uint8_t* mask, ptrdiff_t i, ptrdiff_t n, 
 
 template <class V>
 ptrdiff_t CopyMirroredBody(uint8_t* dst, const uint8_t* pictEnd, ptrdiff_t i, ptrdiff_t n) {
-  for (; i + V::N <= n; i += V::N) V::Store(dst + 2 * i, V::Reverse(V::Load(pictEnd - 2 * (i + V::N))));
+  for (; i + V::N <= n; i += V::N) V::Store(dst + 2 * i, SourcePixels<V, true>(pictEnd, i));
   return i;
 }
 
@@ -241,28 +232,21 @@ void CopyMirrored(uint8_t* dst, const uint8_t* pictEnd, ptrdiff_t pairs) {
   ScalarCopyMirrored(dst + 2 * i, pictEnd - 2 * i, (n - i) / 2);
 }
 
-template <class VA, class VB>
-void Masked5(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptrdiff_t pairs, unsigned opacity) {
+template <class VA, class VB, template <class> class Blend,
+          void (*Rest)(uint8_t*, const uint8_t*, const uint8_t*, ptrdiff_t, unsigned)>
+void Masked(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptrdiff_t pairs, unsigned opacity) {
   const ptrdiff_t n = 2 * pairs;
-  ptrdiff_t i = MaskedBody<VA, SBlend5>(dst, pict, mask, 0, n, opacity);
-  i = MaskedBody<VB, SBlend5>(dst, pict, mask, i, n, opacity);
-  ScalarMasked5(dst + 2 * i, pict + 2 * i, mask + i, (n - i) / 2, opacity);
-}
-
-template <class VA, class VB>
-void Masked8(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptrdiff_t pairs, unsigned opacity) {
-  const ptrdiff_t n = 2 * pairs;
-  ptrdiff_t i = MaskedBody<VA, SBlend8>(dst, pict, mask, 0, n, opacity);
-  i = MaskedBody<VB, SBlend8>(dst, pict, mask, i, n, opacity);
-  ScalarMasked8(dst + 2 * i, pict + 2 * i, mask + i, (n - i) / 2, opacity);
+  ptrdiff_t i = MaskedBody<VA, Blend, false>(dst, pict, mask, 0, n, opacity);
+  i = MaskedBody<VB, Blend, false>(dst, pict, mask, i, n, opacity);
+  Rest(dst + 2 * i, pict + 2 * i, mask + i, (n - i) / 2, opacity);
 }
 
 template <class VA, class VB>
 void Masked8Mirrored(uint8_t* dst, const uint8_t* pictEnd, const uint8_t* maskEnd, ptrdiff_t pairs,
                      unsigned opacity) {
   const ptrdiff_t n = 2 * pairs;
-  ptrdiff_t i = MaskedMirroredBody<VA, SBlend8>(dst, pictEnd, maskEnd, 0, n, opacity);
-  i = MaskedMirroredBody<VB, SBlend8>(dst, pictEnd, maskEnd, i, n, opacity);
+  ptrdiff_t i = MaskedBody<VA, SBlend8, true>(dst, pictEnd, maskEnd, 0, n, opacity);
+  i = MaskedBody<VB, SBlend8, true>(dst, pictEnd, maskEnd, i, n, opacity);
   ScalarMasked8Mirrored(dst + 2 * i, pictEnd - 2 * i, maskEnd - i, (n - i) / 2, opacity);
 }
 
@@ -301,8 +285,8 @@ template <class VA, class VB>
 constexpr SBlitKernels MakeKernels(const char* name) {
   return {name,
           CopyMirrored<VA, VB>,
-          Masked5<VA, VB>,
-          Masked8<VA, VB>,
+          Masked<VA, VB, SBlend5, ScalarMasked5>,
+          Masked<VA, VB, SBlend8, ScalarMasked8>,
           Masked8Mirrored<VA, VB>,
           MaskedAlpha<VA, VB>,
           Fill<VA, VB>,
