@@ -41,7 +41,9 @@ bool PathSupported(EBlitPath path) {
     case EBlitPath::Scalar: return true;
 #if defined(ZANDREL_BLIT_X86)
     case EBlitPath::Sse2: return true;
-    case EBlitPath::Avx2: return __builtin_cpu_supports("avx2");
+    case EBlitPath::Avx2:
+      __builtin_cpu_init();  // the first blit may come from a static constructor
+      return __builtin_cpu_supports("avx2");
 #else
     case EBlitPath::Sse2:
     case EBlitPath::Avx2: return false;
@@ -171,7 +173,8 @@ void Copy(CImage& dst, const CImage& pict, int x, int y, const SRect& bounds, co
   const uint8_t* p = At(pict, pl.s.left, pl.s.top, 2);
   const bool contiguous = Gapless(dst, pl.pairs, 2) && Gapless(pict, pl.pairs, 2);
   ForEachSpan(pl, redraw, contiguous, [&](ptrdiff_t r, ptrdiff_t k, ptrdiff_t n) {
-    std::memcpy(d + r * dst.pitch + 4 * k, p + r * pict.pitch + 4 * k, static_cast<size_t>(4 * n));
+    // memmove: a picture may be copied within its own pixels.
+    std::memmove(d + r * dst.pitch + 4 * k, p + r * pict.pitch + 4 * k, static_cast<size_t>(4 * n));
   });
 }
 
