@@ -5,8 +5,9 @@
 #include "core/screen.h"
 #include "graphics/image.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ZANDREL_X86 1
 #endif
 
 namespace {
@@ -82,8 +83,39 @@ inline uint32_t Rgb565ToXrgbWord(uint32_t p) {
   return ((p << 3) & 0xFF) | (((p >> 3) & 0xFF) << 8) | (hi << 16) | (hi << 24);
 }
 
+#if defined(ZANDREL_X86)
+// Sixteen pixels a step; the unpacks work per 128-bit lane, so the two
+// halves are put back in order afterwards.
+__attribute__((target("avx2"))) int Rgb565RowToXrgb8888Avx2(uint8_t* dst, const uint8_t* src, int width) {
+  const __m256i lowByte = _mm256_set1_epi16(0x00FF);
+  int x = 0;
+  for (; x + 16 <= width; x += 16) {
+    __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 2 * x));
+    __m256i b0 = _mm256_and_si256(_mm256_slli_epi16(p, 3), lowByte);
+    __m256i b1 = _mm256_and_si256(_mm256_srli_epi16(p, 3), lowByte);
+    __m256i lo = _mm256_or_si256(b0, _mm256_slli_epi16(b1, 8));
+    __m256i hi = _mm256_srli_epi16(p, 8);
+    hi = _mm256_or_si256(hi, _mm256_slli_epi16(hi, 8));
+    __m256i first = _mm256_unpacklo_epi16(lo, hi);   // pixels 0-3 | 8-11
+    __m256i second = _mm256_unpackhi_epi16(lo, hi);  // pixels 4-7 | 12-15
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 4 * x), _mm256_permute2x128_si256(first, second, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 4 * x + 32),
+                        _mm256_permute2x128_si256(first, second, 0x31));
+  }
+  return x;
+}
+
+bool HaveAvx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+#endif
+
 void Rgb565RowToXrgb8888(uint8_t* dst, const uint8_t* src, int width) {
   int x = 0;
+#if defined(ZANDREL_X86)
+  if (width >= 16 && HaveAvx2()) x = Rgb565RowToXrgb8888Avx2(dst, src, width);
+#endif
 #if defined(__SSE2__)
   const __m128i lowByte = _mm_set1_epi16(0x00FF);
   for (; x + 8 <= width; x += 8) {
