@@ -18,7 +18,9 @@ CGameProperty gameProperty;
 
 CGameProperty* const pGameProperty = &gameProperty;
 
-void SetSoundOutputSwitch(SoundOutputSwitch outputSwitch) { soundOutputSwitch = outputSwitch; }
+SoundOutputSwitch SetSoundOutputSwitch(SoundOutputSwitch outputSwitch) {
+  return soundOutputSwitch.exchange(outputSwitch);
+}
 
 void CGameProperty::SetDefaults() {
   maxAvailableLevelIndex = 0;

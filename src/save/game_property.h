@@ -13,9 +13,10 @@ constexpr uint32_t GAME_PROPERTY_RESERVED_DEFAULT = 1800000;
 constexpr size_t GAME_PROPERTY_RECORD_SIZE = 10;
 
 // Starts (true) or stops (false) the sound output. The sound system installs
-// it; until then switching the option only stores it.
+// it; until then switching the option only stores it. Returns the switch it
+// replaces.
 using SoundOutputSwitch = void (*)(bool on);
-void SetSoundOutputSwitch(SoundOutputSwitch outputSwitch);
+SoundOutputSwitch SetSoundOutputSwitch(SoundOutputSwitch outputSwitch);
 
 class CGameProperty : public CMemMain {
 public:

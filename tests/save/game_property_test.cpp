@@ -141,14 +141,14 @@ void RecordSwitch(bool on) { switched.push_back(on); }
 
 TEST_F(GamePropertyTest, SoundOptionSwitchesTheOutputOnlyWhenItChanges) {
   switched.clear();
-  SetSoundOutputSwitch(RecordSwitch);
+  SoundOutputSwitch installed = SetSoundOutputSwitch(RecordSwitch);
   CGameProperty property;
   property.SetSoundEnabled(true);  // already on
   property.SetSoundEnabled(false);
   property.SetSoundEnabled(false);
   property.SetSoundEnabled(true);
   property.Load();  // reading the file does not touch the output
-  SetSoundOutputSwitch(nullptr);
+  EXPECT_EQ(SetSoundOutputSwitch(installed), &RecordSwitch);
   EXPECT_EQ(switched, (std::vector<bool>{false, true}));
 }
 
