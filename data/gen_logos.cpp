@@ -5,6 +5,7 @@
 // usage: gen_logos OUT_DIR
 // Writes OUT_DIR/GFX/LGR/... (the lgr pack's tree), replacing what was there.
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -227,52 +228,51 @@ void QuillaxEmblem(cairo_t* cr, double cx, double cy, double r) {
   cairo_stroke(cr);
 }
 
-void FullScreenLogo(const fs::path& root, const char* file, bool orvalo) {
+// One studio: its emblem, name and line under the name.
+struct SStudio {
+  void (*emblem)(cairo_t*, double cx, double cy, double r);
+  double emblemY, emblemRadius;
+  const char* name;
+  double nameSize, nameY, nameSpacing;
+  int nameColour;
+  const char* line;
+  double lineY;
+  int lineColour;
+};
+
+const SStudio kOrvalo = {OrvaloEmblem, 190, 92, "ORVALO", 64, 352, 6, 0x0E3A7C, "GAME STUDIO", 388, 0x5E7390};
+const SStudio kQuillax = {QuillaxEmblem, 192, 88, "QUILLAX", 58, 350, 5, 0x3B1758, "INTERACTIVE", 386, 0x7A6890};
+
+void FullScreenLogo(const fs::path& root, const char* file, const SStudio& studio) {
   CCanvas canvas(640, 480);
   cairo_t* cr = canvas.cr();
   Rgb(cr, 0xFFFFFF);
   cairo_paint(cr);
-  if (orvalo) {
-    OrvaloEmblem(cr, 320, 190, 92);
-    Font(cr, 64, true);
-    CentredText(cr, "ORVALO", 320, 352, 6);
-    Rgb(cr, 0x0E3A7C);
-    cairo_fill(cr);
-    Font(cr, 18, false);
-    CentredText(cr, "GAME STUDIO", 320, 388, 7);
-    Rgb(cr, 0x5E7390);
-    cairo_fill(cr);
-  } else {
-    QuillaxEmblem(cr, 320, 192, 88);
-    Font(cr, 58, true);
-    CentredText(cr, "QUILLAX", 320, 350, 5);
-    Rgb(cr, 0x3B1758);
-    cairo_fill(cr);
-    Font(cr, 18, false);
-    CentredText(cr, "INTERACTIVE", 320, 386, 7);
-    Rgb(cr, 0x7A6890);
-    cairo_fill(cr);
-  }
+  studio.emblem(cr, 320, studio.emblemY, studio.emblemRadius);
+  Font(cr, studio.nameSize, true);
+  CentredText(cr, studio.name, 320, studio.nameY, studio.nameSpacing);
+  Rgb(cr, studio.nameColour);
+  cairo_fill(cr);
+  Font(cr, 18, false);
+  CentredText(cr, studio.line, 320, studio.lineY, 7);
+  Rgb(cr, studio.lineColour);
+  cairo_fill(cr);
   canvas.Save(root, std::string(kLogoFolder) + file, "");
 }
 
 // The small logos of the main menu's bottom bar (pictures with masks).
-void SmallLogo(const fs::path& root, const char* file, bool orvalo, int width, int height) {
+void SmallLogo(const fs::path& root, const char* file, const SStudio& studio, int width, int height) {
   CCanvas canvas(width, height);
   cairo_t* cr = canvas.cr();
   double cx = width / 2.0;
-  if (orvalo) {
-    OrvaloEmblem(cr, cx, 20, 17);
-  } else {
-    QuillaxEmblem(cr, cx, 20, 17);
-  }
+  studio.emblem(cr, cx, 20, 17);
   Font(cr, 11, true);
-  CentredText(cr, orvalo ? "ORVALO" : "QUILLAX", cx, height - 5, 1);
+  CentredText(cr, studio.name, cx, height - 5, 1);
   cairo_set_line_width(cr, 2.5);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   Rgb(cr, 0xFFFFFF);
   cairo_stroke_preserve(cr);
-  Rgb(cr, orvalo ? 0x0E3A7C : 0x3B1758);
+  Rgb(cr, studio.nameColour);
   cairo_fill(cr);
   canvas.Save(root, std::string(kLogoFolder) + file, std::string(kLogoFolder) + "m_" + file);
 }
@@ -448,16 +448,19 @@ int main(int argc, char** argv) {
   try {
     fs::path root = argv[1];
     fs::remove_all(root / "GFX" / "LGR");
-    FullScreenLogo(root, "VRM.img", true);
-    FullScreenLogo(root, "QX.img", false);
-    SmallLogo(root, "LOGO_VRM.img", true, 68, 56);
-    SmallLogo(root, "LOGO_QX.img", false, 76, 56);
+    FullScreenLogo(root, "VRM.img", kOrvalo);
+    FullScreenLogo(root, "QX.img", kQuillax);
+    SmallLogo(root, "LOGO_VRM.img", kOrvalo, 68, 56);
+    SmallLogo(root, "LOGO_QX.img", kQuillax, 76, 56);
     SpinnerPictures(root);
     int titleWidth = TitlePicture(root);
     DotPicture(root);
     TrackPictures(root);
     std::string text = LoadingEffects(titleWidth);
     WriteFile(DiskPath(root, "GFX\\LGR\\lgr.effects"), std::vector<uint8_t>(text.begin(), text.end()));
+    // Hand back cairo's and fontconfig's caches, so leak checkers see a clean exit.
+    cairo_debug_reset_static_data();
+    FcFini();
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "gen_logos: %s\n", e.what());

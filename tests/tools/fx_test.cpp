@@ -2,6 +2,9 @@
 // asks for is there and loads, and the generators give the same bytes twice.
 #include <gtest/gtest.h>
 
+// Only where the build makes the open data set (ZANDREL_DATA).
+#ifdef ZANDREL_GEN_FONTS_PATH
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -156,3 +159,5 @@ TEST(OpenDataSet, TheGeneratorsGiveTheSameBytesEveryRun) {
 }
 
 }  // namespace
+
+#endif  // ZANDREL_GEN_FONTS_PATH

@@ -38,6 +38,12 @@ protected:
   CTempDir dir_{"zandrel-tool-test"};
 };
 
+// Pixel (x, y) of a raw 640x480 little-endian RGB565 frame.
+uint16_t RawPixel(const std::string& frame, int x, int y) {
+  size_t i = (static_cast<size_t>(y) * 640 + x) * 2;
+  return static_cast<uint16_t>(static_cast<uint8_t>(frame[i]) | (static_cast<uint8_t>(frame[i + 1]) << 8));
+}
+
 // A 4x2 picture with its mask, a text entry and a Cyrillic glyph name.
 const std::vector<uint16_t> kPixels = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x8410, 0x1234, 0xABCD};
 const std::vector<uint8_t> kAlpha = {0, 64, 128, 255, 255, 128, 64, 0};
@@ -414,10 +420,7 @@ TEST_F(ToolTest, EffectsRenderDrawsThroughTheScreen) {
   ASSERT_EQ(r.code, 0) << r.err;
   std::string frame = ReadWholeFile(raw);
   ASSERT_EQ(frame.size(), 614400u);
-  auto pixel = [&](int x, int y) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(frame[(y * 640 + x) * 2]) |
-                                 (static_cast<uint8_t>(frame[(y * 640 + x) * 2 + 1]) << 8));
-  };
+  auto pixel = [&](int x, int y) { return RawPixel(frame, x, y); };
   // Drawn at (101 - 2, 50 - 1) = (99, 49), made even: columns 98..101, rows 49..50.
   EXPECT_EQ(pixel(97, 49), 0x07E0);
   EXPECT_EQ(pixel(98, 49), 0x001F);
@@ -491,10 +494,7 @@ TEST_F(ToolTest, LevelRenderComposesTilesOverTheBackground) {
   ASSERT_EQ(r.code, 0) << r.err;
   std::string frame = ReadWholeFile(raw);
   ASSERT_EQ(frame.size(), 614400u);
-  auto pixel = [&](int x, int y) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(frame[(y * 640 + x) * 2]) |
-                                 (static_cast<uint8_t>(frame[(y * 640 + x) * 2 + 1]) << 8));
-  };
+  auto pixel = [&](int x, int y) { return RawPixel(frame, x, y); };
   EXPECT_EQ(pixel(0, 0), 0x001F);      // tile 1, opaque half
   EXPECT_EQ(pixel(20, 5), 0x8410);     // tile 1, transparent half
   EXPECT_EQ(pixel(620, 470), 0xF800);  // tile 2 at (608, 448)
