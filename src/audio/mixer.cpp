@@ -82,26 +82,26 @@ bool DecodeWav(const void* data, size_t size, std::vector<int16_t>& pcm, std::st
     SetError(error, SDL_GetError());
     return false;
   }
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wavFormat;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+  if (!SDL_LoadWAV_RW(rw, 1, &wavFormat, &buffer, &length)) {
     SetError(error, SDL_GetError());
     return false;
   }
   bool ok = false;
-  const int bytesPerFrame = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+  const int bytesPerFrame = int(SDL_AUDIO_BITSIZE(wavFormat.format) / 8) * wavFormat.channels;
   const size_t inFrames = bytesPerFrame > 0 ? length / Uint32(bytesPerFrame) : 0;
-  if (spec.channels < 1 || spec.channels > 8 || spec.freq < kMinWavRate ||
-      spec.freq > kMaxWavRate) {
+  if (wavFormat.channels < 1 || wavFormat.channels > 8 || wavFormat.freq < kMinWavRate ||
+      wavFormat.freq > kMaxWavRate) {
     // SDL's converter misbehaves beyond these (a negative buffer size for
     // ten channels, for one).
     SetError(error, "unsupported channels or rate");
   } else if (bytesPerFrame <= 0 || inFrames == 0) {
     SetError(error, "no sound data");
-  } else if (double(inFrames) * CMixer::kRate / spec.freq > double(CMixer::kMaxSampleFrames)) {
+  } else if (double(inFrames) * CMixer::kRate / wavFormat.freq > double(CMixer::kMaxSampleFrames)) {
     SetError(error, "sound too long");
-  } else if (SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq,
+  } else if (SDL_AudioStream* stream = SDL_NewAudioStream(wavFormat.format, wavFormat.channels, wavFormat.freq,
                                                           AUDIO_S16SYS, CMixer::kChannels,
                                                           CMixer::kRate)) {
     if (SDL_AudioStreamPut(stream, buffer, int(inFrames * size_t(bytesPerFrame))) == 0 &&
