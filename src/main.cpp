@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/clocked_output.h"
 #include "core/game_thread.h"
 #include "core/globals.h"
 #include "core/log.h"
@@ -166,7 +167,10 @@ int main(int argc, char** argv) {
   if (options.haveSeed) GameFixSeed(options.seed);
   if (options.demo) SetGameMain(DemoSceneMain);
 
-  if (options.headless) return RunHeadless(headless);
+  if (options.headless) {
+    InstallClockedAudioOutput();  // sounds play out in virtual time, unheard
+    return RunHeadless(headless);
+  }
 
   bWindowed.store(options.windowed ? 1 : 0);
   InstallSdlAudioOutput();  // without an audio device the game runs silent

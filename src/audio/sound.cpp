@@ -95,7 +95,7 @@ struct SSoundState {
   // focus changes (main thread). Play calls go straight to the mixer.
   std::mutex lock;
   CMixer mixer;
-  CAudioOutput* output = nullptr;  // the opened device
+  std::atomic<CAudioOutput*> output{nullptr};  // the opened device
   std::atomic<bool> initialised{false};
   std::atomic<bool> soundOn{true};
   std::atomic<uint32_t> currentMusic{0};
@@ -109,17 +109,24 @@ SSoundState& State() {
 
 void StartOutputLocked(SSoundState& s) {
   s.mixer.StartOutput();
-  s.output->SetRunning(true);
+  s.output.load()->SetRunning(true);
 }
 
 void StopOutputLocked(SSoundState& s) {
-  s.output->SetRunning(false);
+  s.output.load()->SetRunning(false);
   s.mixer.StopOutput();
 }
 
 void PauseOutputLocked(SSoundState& s) {
-  s.output->SetRunning(false);
+  s.output.load()->SetRunning(false);
   s.mixer.PauseOutput();
+}
+
+// The mixer, brought up to now first by an output without a thread of its own.
+CMixer& Mixer() {
+  SSoundState& s = State();
+  if (CAudioOutput* output = s.output.load()) output->Service();
+  return s.mixer;
 }
 
 // A missing file is silent; one that is there but will not load is worth a line.
@@ -164,7 +171,7 @@ int SoundInitWithVersion(bool soundOn, uint32_t mixerVersion) {
     LogLine("Could not initialize sound system (BASS.dll)");
     return 1;
   }
-  s.output = output;
+  s.output.store(output);
   s.initialised.store(true);
   if (soundOn) StartOutputLocked(s);
   return 0;
@@ -176,8 +183,8 @@ void SoundFree() {
     std::lock_guard<std::mutex> guard(s.lock);
     if (s.initialised.load()) {
       StopOutputLocked(s);
-      s.output->Close();
-      s.output = nullptr;
+      s.output.load()->Close();
+      s.output.store(nullptr);
       s.initialised.store(false);
     }
     s.mixer.FreeAll();
@@ -221,22 +228,23 @@ void PlayMusic(uint32_t module) {
   }
   uint32_t current = s.currentMusic.load();
   if (module != current) {
-    s.mixer.Stop(current);
-    s.mixer.RewindModule(module);
+    CMixer& mixer = Mixer();
+    mixer.Stop(current);
+    mixer.RewindModule(module);
     s.currentMusic.store(module);
-    s.mixer.PlayModule(module);
+    mixer.PlayModule(module);
   }
   hCurrentMusic.store(module);
 }
 
 uint32_t SoundCurrentMusic() { return State().currentMusic.load(); }
 
-bool SoundPlayModule(uint32_t module) { return State().mixer.PlayModule(module); }
-void SoundRewindModule(uint32_t module) { State().mixer.RewindModule(module); }
+bool SoundPlayModule(uint32_t module) { return Mixer().PlayModule(module); }
+void SoundRewindModule(uint32_t module) { Mixer().RewindModule(module); }
 
-bool SoundPlay(uint32_t sample) { return State().mixer.PlaySample(sample); }
-void SoundStop(uint32_t handle) { State().mixer.Stop(handle); }
-bool SoundIsPlaying(uint32_t handle) { return State().mixer.IsPlaying(handle); }
+bool SoundPlay(uint32_t sample) { return Mixer().PlaySample(sample); }
+void SoundStop(uint32_t handle) { Mixer().Stop(handle); }
+bool SoundIsPlaying(uint32_t handle) { return Mixer().IsPlaying(handle); }
 
 uint32_t SoundSampleByName(const char* file) {
   if (!file) return 0;
@@ -284,15 +292,16 @@ void SoundPauseOutput() {
 
 uint32_t SoundStartLoadingMusic() {
   uint32_t module = SoundLoadMusic(LOADING_MUSIC_FILE, false);
-  State().mixer.PlayModule(module);
+  Mixer().PlayModule(module);
   hCurrentMusic.store(module);
   return module;
 }
 
 void SoundEndLoadingMusic(uint32_t module) {
   hCurrentMusic.store(0);
-  State().mixer.Stop(module);
-  State().mixer.Free(module);
+  CMixer& mixer = Mixer();
+  mixer.Stop(module);
+  mixer.Free(module);
 }
 
 CMixer& SoundMixer() { return State().mixer; }

@@ -1,0 +1,69 @@
+#include "audio/clocked_output.h"
+
+#include <algorithm>
+
+#include "audio/mixer.h"
+#include "platform/platform.h"
+
+namespace {
+constexpr size_t kPullFrames = 1024;
+}
+
+bool CClockedAudioOutput::Open(CMixer& mixer) {
+  std::lock_guard<std::mutex> guard(lock_);
+  mixer_ = &mixer;
+  running_ = false;
+  lastClock_ = PlatformClock();
+  remainder_ = 0;
+  framesPulled_ = 0;
+  scratch_.assign(kPullFrames * CMixer::kChannels, 0);
+  return true;
+}
+
+void CClockedAudioOutput::Close() {
+  std::lock_guard<std::mutex> guard(lock_);
+  mixer_ = nullptr;
+  running_ = false;
+}
+
+void CClockedAudioOutput::SetRunning(bool running) {
+  std::lock_guard<std::mutex> guard(lock_);
+  // What was due before the change is pulled under the old state.
+  CatchUpLocked();
+  running_ = running;
+}
+
+void CClockedAudioOutput::Service() {
+  std::lock_guard<std::mutex> guard(lock_);
+  CatchUpLocked();
+}
+
+uint64_t CClockedAudioOutput::FramesPulled() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return framesPulled_;
+}
+
+void CClockedAudioOutput::CatchUpLocked() {
+  if (!mixer_) return;
+  uint32_t now = PlatformClock();
+  uint32_t elapsed = now - lastClock_;  // wraps like the clock
+  lastClock_ = now;
+  if (!running_) {
+    remainder_ = 0;  // a held device pulls nothing
+    return;
+  }
+  remainder_ += uint64_t(elapsed) * CMixer::kRate;
+  uint64_t frames = remainder_ / 1000;
+  remainder_ %= 1000;
+  framesPulled_ += frames;
+  while (frames > 0) {
+    size_t n = size_t(std::min<uint64_t>(frames, kPullFrames));
+    mixer_->Render(scratch_.data(), n);
+    frames -= n;
+  }
+}
+
+void InstallClockedAudioOutput() {
+  static CClockedAudioOutput output;
+  SetAudioOutput(&output);
+}
