@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cp1251.h"
 #include "core/log.h"
 #include "effects/effect_set.h"
 #include "graphics/font.h"
@@ -128,6 +129,33 @@ TEST(OpenDataSet, TheTuningFileGivesEveryNameAPlayableValue) {
   EXPECT_GE(props.GetInt(LETTER_APEARANCE_FREQ), 1);
   EXPECT_GT(props.GetInt(HERO_JUMP_VY), 0);
   EXPECT_GT(props.GetInt(HERO_JUMP_TIME), 0);
+}
+
+TEST(OpenDataSet, TextCommandsMeasureAndDrawWithTheBuiltFonts) {
+  auto menu = BuiltPack("menu.pack");
+  ASSERT_TRUE(menu);
+  CFont rose;
+  rose.Load(kFontFolders[3], menu.get(), 28);
+  const std::string root = std::string(ZANDREL_BUILD_DATA_DIR);
+  const char* text = "Новая игра: 2 ИГРОКА!";
+  int expected = rose.GetTextWidth(Utf8ToCp1251(text).c_str());
+  EXPECT_GT(expected, 200);
+  SRunResult width = RunTool({"text", "width", "--data", root, "rose28", text});
+  ASSERT_EQ(width.code, 0) << width.err;
+  EXPECT_EQ(width.out, std::to_string(expected) + "\n");
+  CTempDir dir("zandrel-text");
+  SRunResult render = RunTool({"text", "render", "--data", root, "rose28", text, dir.File("t.png")});
+  ASSERT_EQ(render.code, 0) << render.err;
+  std::string png = ReadWholeFile(dir.File("t.png"));
+  ASSERT_GT(png.size(), 24u);
+  auto be32 = [&](size_t at) {
+    return (static_cast<uint8_t>(png[at]) << 24) | (static_cast<uint8_t>(png[at + 1]) << 16) |
+           (static_cast<uint8_t>(png[at + 2]) << 8) | static_cast<uint8_t>(png[at + 3]);
+  };
+  EXPECT_EQ(be32(16), expected / 2 * 2 + 6);  // the text sprite's size
+  EXPECT_EQ(be32(20), 28);
+  EXPECT_TRUE(FailsWith(RunTool({"text", "width", "--data", root, "green20", "A"}), "unknown font green20"));
+  EXPECT_TRUE(FailsWith(RunTool({"text", "width", "--data", dir.Path(), "blue20", "A"}), "no readable FX/menu.pack"));
 }
 
 std::map<std::string, std::string> Tree(const fs::path& root) {
