@@ -1,9 +1,11 @@
 // effects play: the effect looping in a window of its own.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "core/screen.h"
@@ -60,8 +62,11 @@ void RunEffectsPlay(SArgs& args) {
   sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl.renderer) Fail(std::string("cannot draw into the window: ") + SDL_GetError());
-  sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH,
-                                  SCREEN_HEIGHT);
+  // The frame is converted and enlarged here, into a texture of the window's
+  // size, so that even a software renderer only copies it.
+  const int width = SCREEN_WIDTH * scale, height = SCREEN_HEIGHT * scale;
+  sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
   if (!sdl.texture) Fail(std::string("cannot create the frame texture: ") + SDL_GetError());
 
   CEffectStage stage(effect, x, y, fill);
@@ -77,7 +82,18 @@ void RunEffectsPlay(SArgs& args) {
     Uint32 now = SDL_GetTicks() - start;
     if (quit || (limitMs >= 0 && now >= static_cast<Uint32>(limitMs))) break;
     const CImage& frame = stage.Frame(now);
-    SDL_UpdateTexture(sdl.texture, nullptr, frame.pixels, frame.pitch);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+      const uint16_t* src = frame.Row16(y);
+      uint32_t* row = pixels.data() + static_cast<size_t>(y) * scale * width;
+      for (int x = 0; x < SCREEN_WIDTH; ++x) {
+        uint32_t p = src[x];
+        // The display's rule: the low bits of each channel stay zero.
+        uint32_t rgb = ((p & 0xF800) << 8) | ((p & 0x07E0) << 5) | ((p & 0x001F) << 3);
+        for (int k = 0; k < scale; ++k) row[x * scale + k] = rgb;
+      }
+      for (int k = 1; k < scale; ++k) std::copy_n(row, width, row + static_cast<size_t>(k) * width);
+    }
+    SDL_UpdateTexture(sdl.texture, nullptr, pixels.data(), width * 4);
     SDL_RenderClear(sdl.renderer);
     SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
     SDL_RenderPresent(sdl.renderer);
