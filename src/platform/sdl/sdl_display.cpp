@@ -40,7 +40,7 @@ SPictureRect FitPicture(int areaWidth, int areaHeight) {
 
 CSdlDisplay::CSdlDisplay() = default;
 
-CSdlDisplay::~CSdlDisplay() { Release(); }
+CSdlDisplay::~CSdlDisplay() { DisplayRelease(); }
 
 bool CSdlDisplay::Step(EDisplayStep step, bool ok) {
   if (failAt == step) {
@@ -50,11 +50,11 @@ bool CSdlDisplay::Step(EDisplayStep step, bool ok) {
   return ok;
 }
 
-EDisplayStep CSdlDisplay::Init(SDL_Window* window) {
+EDisplayStep CSdlDisplay::DisplayInit(SDL_Window* window) {
   window_ = window;
   fullScreen_ = bWindowed.load() == 0;
   auto fail = [this](EDisplayStep step) {
-    Release();
+    DisplayRelease();
     return step;
   };
   if (!fullScreen_) {
@@ -104,7 +104,7 @@ EDisplayStep CSdlDisplay::Init(SDL_Window* window) {
   return EDisplayStep::None;
 }
 
-void CSdlDisplay::Release() {
+void CSdlDisplay::DisplayRelease() {
   if (texture_) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
   if (renderer_) SDL_DestroyRenderer(renderer_);

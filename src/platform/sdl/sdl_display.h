@@ -47,8 +47,8 @@ public:
 
   // Main thread, with the display lock held. Creates the objects for the
   // mode (bWindowed); on failure releases what it made and returns the step.
-  EDisplayStep Init(SDL_Window* window);
-  void Release();
+  EDisplayStep DisplayInit(SDL_Window* window);
+  void DisplayRelease();
   bool Ready() const { return renderer_ != nullptr; }
   // The display format code of the staging frame.
   uint32_t Format() const { return format_; }

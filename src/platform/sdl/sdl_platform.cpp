@@ -96,7 +96,7 @@ bool CSdlPlatform::Open(const SSdlOptions& options) {
   EDisplayStep failed;
   {
     std::lock_guard<std::mutex> guard(DisplayLock());
-    failed = display_.Init(window_);
+    failed = display_.DisplayInit(window_);
   }
   if (failed != EDisplayStep::None) {
     ShowDisplayError(DisplayStepFailureText(failed));
@@ -229,8 +229,8 @@ void CSdlPlatform::ToggleDisplay() {
   EDisplayStep failed;
   {
     std::lock_guard<std::mutex> guard(DisplayLock());
-    display_.Release();
-    failed = display_.Init(window_);
+    display_.DisplayRelease();
+    failed = display_.DisplayInit(window_);
     if (failed == EDisplayStep::None && bWindowed.load() && havePosition_)
       SDL_SetWindowPosition(window_, windowX_, windowY_);
   }
@@ -244,7 +244,7 @@ void CSdlPlatform::ToggleDisplay() {
 void CSdlPlatform::ShowDisplayError(const char* text) {
   {
     std::lock_guard<std::mutex> guard(DisplayLock());
-    display_.Release();
+    display_.DisplayRelease();
   }
   showMessage(text);
   Close();
@@ -259,7 +259,7 @@ void CSdlPlatform::Close() {
   game_.Join();
   {
     std::lock_guard<std::mutex> guard(DisplayLock());
-    display_.Release();
+    display_.DisplayRelease();
   }
   bDisplayReady.store(0);
   SDL_DestroyWindow(window_);
