@@ -110,6 +110,10 @@ void CSdlDisplay::DisplayRelease() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
   framePending_.store(false);
+  EndFlight();
+}
+
+void CSdlDisplay::EndFlight() {
   {
     std::lock_guard<std::mutex> guard(flightLock);
     inFlight_.store(false);
@@ -146,11 +150,7 @@ void CSdlDisplay::ShowFrame(const CImage& backBuffer, const uint32_t* redrawMask
 void CSdlDisplay::Present(bool force) {
   if (!renderer_ || !bDisplayReady.load()) {
     framePending_.store(false);
-    {
-      std::lock_guard<std::mutex> guard(flightLock);
-      inFlight_.store(false);
-    }
-    flightDone.notify_all();
+    EndFlight();
     return;
   }
   bool uploaded = false;
@@ -170,11 +170,7 @@ void CSdlDisplay::Present(bool force) {
     SDL_RenderPresent(renderer_);
     framesPresented.fetch_add(1);
   }
-  {
-    std::lock_guard<std::mutex> guard(flightLock);
-    inFlight_.store(false);
-  }
-  flightDone.notify_all();
+  EndFlight();
 }
 
 SPictureRect CSdlDisplay::WindowPicture() const {

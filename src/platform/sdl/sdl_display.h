@@ -79,6 +79,8 @@ public:
 
 private:
   bool Step(EDisplayStep step, bool ok);
+  // The last frame reached the screen (or never will): full screen may go on.
+  void EndFlight();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
