@@ -1,5 +1,6 @@
 #include "level_text.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -410,6 +410,19 @@ TEST_F(ToolTest, EffectsListAndCheck) {
   EXPECT_EQ(check.out, "BLINK\tlayer 0\tframe 1\tpicture GFX\\PIC\\ghost.img not found\n"
                        "FILL ONLY\tlayer 0\tframe 0\tmask GFX\\PIC\\m_nothing.img not found\n");
   EXPECT_TRUE(FailsWith(RunTool({"effects", "list", pack, pack, "EFFECTS\\none.effects"}), "no entry named"));
+
+  // A text cut in the middle of a key frame: list shows what loaded, check says where it ends.
+  SEffectFileFrame frame;
+  frame.folder = "GFX\\PIC\\";
+  frame.file = "tile.img";
+  SEffectFile whole{"cut", {SEffectFileEffect{"X", 2, 100, {SEffectFileLayer{1, {frame, frame}}}}}};
+  std::string text = WriteEffectsText(whole);
+  CPackWriter w;
+  w.Add("EFFECTS\\cut.effects", text.substr(0, text.size() / 2));
+  std::string cut = Write("cut.pack", w.Build());
+  SRunResult cutList = RunTool({"effects", "list", cut, cut, "EFFECTS\\cut.effects"});
+  EXPECT_EQ(cutList.code, 0) << cutList.err;
+  EXPECT_TRUE(FailsWith(RunTool({"effects", "check", cut, cut, "EFFECTS\\cut.effects"}), "is malformed"));
 }
 
 TEST_F(ToolTest, EffectsRenderDrawsThroughTheScreen) {
