@@ -15,7 +15,7 @@ namespace {
 // freed handle never names the slot's next tenant), bits 0-15 the slot + 1.
 constexpr uint32_t kModuleBit = 0x80000000u;
 constexpr uint32_t kGenerationMask = 0x7FFFu;
-constexpr size_t kChunkFrames = 512;
+constexpr size_t kChunkFrames = 1024;
 constexpr int kMinWavRate = 1000;
 constexpr int kMaxWavRate = 384000;
 
