@@ -173,7 +173,9 @@ TEST(EndToEnd, EscapeEndsTheSceneAndTheWindowCloses) {
 
 TEST(EndToEnd, WithoutTheSceneTheGameBodyRunsAndTheWindowCloses) {
   CTempDir dir;
-  SRun run = RunZandrel(dir, {"--headless", "--log", dir.File("game.log")});
+  // The close ends the run whether or not the game ends on its own first.
+  WriteText(dir.File("close.txt"), "3000 close\n");
+  SRun run = RunZandrel(dir, {"--headless", "--log", dir.File("game.log"), "--script", dir.File("close.txt")});
   ASSERT_EQ(run.code, 0) << run.err;
   std::vector<std::string> log = Lines(ReadText(dir.File("game.log")));
   ASSERT_FALSE(log.empty());
