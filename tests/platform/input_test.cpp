@@ -216,7 +216,7 @@ TEST_F(InputTest, AClickIsReportedOnceInsideItsRectangle) {
   EXPECT_FALSE(ClickedInRect(button));  // elsewhere: the latch stays
   EXPECT_EQ(bMouseClicked.load(), 1);
   platform.SetCursorPos(199, 139);
-  EXPECT_TRUE(ClickedInRect(button));
+  EXPECT_TRUE(ClickedInRect(SSpriteRect{100, 100, 200, 140}));  // a sprite's GetRect
   EXPECT_FALSE(ClickedInRect(button));
   // Right and bottom edges are outside.
   platform.SetCursorPos(200, 120);
