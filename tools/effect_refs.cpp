@@ -81,7 +81,8 @@ bool CollectEffectRefs(const char* text, size_t size, std::vector<SEffectRef>& r
         return false;
       }
       if (type != 1) continue;
-      std::vector<long> kinds(static_cast<size_t>(frames));
+      // Grown frame by frame: a damaged count must not size anything.
+      std::vector<long> kinds;
       for (long f = 0; f < frames; ++f) {
         long v[11];
         for (long& x : v)
@@ -90,7 +91,7 @@ bool CollectEffectRefs(const char* text, size_t size, std::vector<SEffectRef>& r
                   ": not 11 numbers";
             return false;
           }
-        kinds[static_cast<size_t>(f)] = v[1];
+        kinds.push_back(v[1]);
       }
       for (long f = 0; f < frames; ++f) {
         std::string folder, file;

@@ -18,10 +18,12 @@ CGameEvents gameEvents;
 
 bool HelpOn() { return pGameProperty->IsHelpEnabled(); }
 
-// The C library's atoi without its undefined overflow: optional sign, leading
-// digits, anything else ends the number; no digits give 0.
+// The C library's atoi without its undefined overflow: leading white space
+// (a token holds no spaces or tabs, but may hold line feeds and the like),
+// optional sign, leading digits, anything else ends the number; no digits give 0.
 int32_t ToInt(const std::string& token) {
   size_t i = 0;
+  while (i < token.size() && (token[i] == '\n' || token[i] == '\v' || token[i] == '\f' || token[i] == '\r')) ++i;
   bool negative = false;
   if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
   long long value = 0;

@@ -132,6 +132,8 @@ TEST_F(GameEventsTest, NumbersReadLikeAtoi) {
       {"12", true, 12},        {"+12", true, 12},     {"12abc", true, 12}, {"007", true, 7},
       {"abc", false, 0},       {"-12", false, 0},     {"0", false, 0},     {"2147483647", true, 2147483647},
       {"99999999999", true, 2147483647},  // saturates instead of overflowing
+      {"\n12", true, 12},     {"\v\f\r+7", true, 7},  // leading white space is skipped
+      {"\n-3", false, 0},     {"1\n2", true, 1},
   };
   for (const Case& c : cases) {
     CGameEvents events;

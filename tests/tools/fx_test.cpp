@@ -74,7 +74,9 @@ TEST(OpenDataSet, EveryGlyphOfTheFontTableIsInTheMenuPackAndMeasuresWhole) {
         for (int y = 0; y < image.height; ++y) {
           uint16_t p = image.Row16(y)[x];
           inked = inked || (p != 0x0000 && p != 0xFFFF);
-          if (mask.Row8(y)[x]) EXPECT_TRUE(p != 0x0000 && p != 0xFFFF) << picture << " " << x << "," << y;
+          if (mask.Row8(y)[x]) {
+            EXPECT_TRUE(p != 0x0000 && p != 0xFFFF) << picture << " " << x << "," << y;
+          }
         }
         runs += inked && !previous;
         previous = inked;

@@ -61,6 +61,26 @@ inline SRunResult RunProgram(const std::string& program, const std::vector<std::
 
 inline SRunResult RunTool(const std::vector<std::string>& args) { return RunProgram(ZANDREL_TOOL_PATH, args); }
 
+// The tool with its address space capped at `megabytes`, so that a damaged
+// input which makes it reserve memory by the gigabyte fails instead of
+// passing on a large machine. Sanitizer builds reserve terabytes of shadow
+// memory up front and run without the cap.
+inline SRunResult RunToolWithin(int megabytes, const std::vector<std::string>& args) {
+  bool capped = true;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  capped = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+  capped = false;
+#endif
+#endif
+  if (!capped) return RunTool(args);
+  std::vector<std::string> shell = {"-c", "ulimit -v " + std::to_string(megabytes * 1024) + " && exec \"$0\" \"$@\"",
+                                    ZANDREL_TOOL_PATH};
+  shell.insert(shell.end(), args.begin(), args.end());
+  return RunProgram("/bin/sh", shell);
+}
+
 // A failure as the tool promises it: exit code 1 and
 // one line on standard error that contains `fragment`.
 inline ::testing::AssertionResult FailsWith(const SRunResult& r, const std::string& fragment) {

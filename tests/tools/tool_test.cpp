@@ -423,6 +423,15 @@ TEST_F(ToolTest, EffectsListAndCheck) {
   SRunResult cutList = RunTool({"effects", "list", cut, cut, "EFFECTS\\cut.effects"});
   EXPECT_EQ(cutList.code, 0) << cutList.err;
   EXPECT_TRUE(FailsWith(RunTool({"effects", "check", cut, cut, "EFFECTS\\cut.effects"}), "is malformed"));
+
+  // A frame count no text could hold is read as far as the text goes, never allocated up front.
+  CPackWriter huge;
+  huge.Add("EFFECTS\\huge.effects", std::string("header\n1\nX\n2000000000 100 1\n1\n0 0 0 0 0 255 0 0 0 0 0\n"));
+  std::string hugePack = Write("huge.pack", huge.Build());
+  EXPECT_TRUE(FailsWith(RunToolWithin(1000, {"effects", "check", hugePack, hugePack, "EFFECTS\\huge.effects"}),
+                        "is malformed"));
+  SRunResult hugeList = RunToolWithin(1000, {"effects", "list", hugePack, hugePack, "EFFECTS\\huge.effects"});
+  EXPECT_EQ(hugeList.code, 0) << hugeList.err;
 }
 
 TEST_F(ToolTest, EffectsRenderDrawsThroughTheScreen) {
