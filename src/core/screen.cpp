@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 
@@ -18,6 +19,24 @@ std::atomic<uint32_t> statConvertedBlocks{0};
 std::atomic<uint32_t> statTotalBlocks{0};
 // The process clock reads 0 when the process starts.
 std::atomic<uint32_t> statLastReport{0};
+
+// The two registries: append while below capacity (no duplicate test);
+// removal moves the last entry into the hole.
+template <class T, size_t N>
+void AddEntry(T* (&list)[N], uint32_t& count, T* entry) {
+  if (count < N) list[count++] = entry;
+}
+
+template <class T, size_t N>
+void RemoveEntry(T* (&list)[N], uint32_t& count, T* entry) {
+  for (uint32_t i = 0; i < count; ++i) {
+    if (list[i] == entry) {
+      list[i] = list[--count];
+      list[count] = nullptr;
+      return;
+    }
+  }
+}
 
 }  // namespace
 
@@ -153,7 +172,9 @@ void CSprite::Draw(CImage& target, const uint32_t* redrawMask) const {
 // ---------------------------------------------------------------- screen
 
 CScreen::CScreen() : startTime(PlatformClock()) {
-  backBuffer.Create(SCREEN_WIDTH, SCREEN_HEIGHT, IMG_FORMAT_RGB565);
+  // Blank (black) until its creator fills it: a fresh allocation's contents
+  // differ between builds and runs.
+  if (backBuffer.Create(SCREEN_WIDTH, SCREEN_HEIGHT, IMG_FORMAT_RGB565)) backBuffer.FillBytes(0x00);
 }
 
 CScreen::~CScreen() { backBuffer.Release(); }
@@ -175,33 +196,10 @@ void CScreen::SetPause(bool pause) {
   paused = pause;
 }
 
-void CScreen::AddSprite(CSprite* sprite) {
-  if (spriteCount < SCREEN_MAX_SPRITES) sprites[spriteCount++] = sprite;
-}
-
-void CScreen::RemoveSprite(CSprite* sprite) {
-  for (uint32_t i = 0; i < spriteCount; ++i) {
-    if (sprites[i] == sprite) {
-      sprites[i] = sprites[--spriteCount];
-      sprites[spriteCount] = nullptr;
-      return;
-    }
-  }
-}
-
-void CScreen::AddUpdateObject(CAbstractUpdateObject* object) {
-  if (updateCount < SCREEN_MAX_UPDATE_OBJECTS) updateObjects[updateCount++] = object;
-}
-
-void CScreen::RemoveUpdateObject(CAbstractUpdateObject* object) {
-  for (uint32_t i = 0; i < updateCount; ++i) {
-    if (updateObjects[i] == object) {
-      updateObjects[i] = updateObjects[--updateCount];
-      updateObjects[updateCount] = nullptr;
-      return;
-    }
-  }
-}
+void CScreen::AddSprite(CSprite* sprite) { AddEntry(sprites, spriteCount, sprite); }
+void CScreen::RemoveSprite(CSprite* sprite) { RemoveEntry(sprites, spriteCount, sprite); }
+void CScreen::AddUpdateObject(CAbstractUpdateObject* object) { AddEntry(updateObjects, updateCount, object); }
+void CScreen::RemoveUpdateObject(CAbstractUpdateObject* object) { RemoveEntry(updateObjects, updateCount, object); }
 
 void CScreen::MarkRect(int x1, int y1, int x2, int y2) {
   // Coordinates arrive as signed 16-bit values.

@@ -262,7 +262,9 @@ float CProperties::GetReal(int index) const {
 }
 
 const char* CProperties::GetString(int index) const {
-  return index >= 0 && index < PROPS_MAX_NAMES ? values[index].stringValue.c_str() : "";
+  // A slot found as another type in a later load keeps its old text: not shown.
+  if (index < 0 || index >= PROPS_MAX_NAMES || values[index].type != PROP_TYPE_STRING) return "";
+  return values[index].stringValue.c_str();
 }
 
 bool CProperties::GetBool(int index) const {

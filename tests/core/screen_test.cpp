@@ -196,6 +196,76 @@ TEST_F(ScreenTest, SpriteRectAndVisibility) {
   EXPECT_EQ(screen.GetRedrawMask()[40], 0u);
 }
 
+TEST_F(ScreenTest, SetAllStoresAndMarksByWhatChanged) {
+  CScreen screen;
+  CImage img, msk, imgView, mskView, other;
+  img.Create(20, 10, IMG_FORMAT_RGB565);
+  msk.Create(20, 10, IMG_FORMAT_ALPHA);
+  other.Create(20, 10, IMG_FORMAT_RGB565);
+  // Other image objects over the same pixel buffers.
+  imgView.Attach(20, 10, IMG_FORMAT_RGB565, img.pixels);
+  mskView.Attach(20, 10, IMG_FORMAT_ALPHA, msk.pixels);
+  uint32_t* redraw = screen.GetRedrawMask();
+  auto clear = [&] { std::fill_n(redraw, SCREEN_HEIGHT, 0u); };
+
+  // Hidden: everything is stored, nothing is marked or registered.
+  CSprite sprite(&screen, 0, 0, 0, nullptr, nullptr, false);
+  clear();
+  sprite.SetAll(40, 20, 3, 200, 1, 2, 3, true, &img, &msk);
+  EXPECT_EQ(sprite.x, 40);
+  EXPECT_EQ(sprite.layer, 3);
+  EXPECT_EQ(sprite.opacity, 200);
+  EXPECT_TRUE(sprite.mirrored);
+  EXPECT_EQ(sprite.image, &img);
+  EXPECT_EQ(redraw[20], 0u);
+  EXPECT_EQ(screen.GetSpriteCount(), 0);
+
+  sprite.SetVisible(true);
+  // The same values and the same pixels under other image objects: nothing
+  // changes, not even the image pointers.
+  clear();
+  sprite.SetAll(40, 20, 3, 200, 1, 2, 3, true, &imgView, &mskView);
+  EXPECT_EQ(sprite.image, &img);
+  EXPECT_EQ(sprite.mask, &msk);
+  EXPECT_EQ(redraw[20], 0u);
+
+  // A moved sprite marks its old and its new rectangle.
+  clear();
+  sprite.SetAll(100, 20, 3, 200, 1, 2, 3, true, &img, &msk);
+  EXPECT_EQ(redraw[25], 0x30000000u | 0x06000000u);  // blocks 2-3, then 5-6
+
+  // Only the opacity changes: stored, the rectangle is marked.
+  clear();
+  sprite.SetAll(100, 20, 3, 90, 1, 2, 3, true, &img, &msk);
+  EXPECT_EQ(sprite.opacity, 90);
+  EXPECT_EQ(redraw[20], 0x06000000u);
+  EXPECT_EQ(redraw[19], 0u);
+
+  // Other pixels: the new image is stored.
+  clear();
+  sprite.SetAll(100, 20, 3, 90, 1, 2, 3, true, &other, &msk);
+  EXPECT_EQ(sprite.image, &other);
+  EXPECT_EQ(redraw[29], 0x06000000u);
+
+  // Without a mask the pointers are stored every call.
+  sprite.SetAll(100, 20, 3, 90, 1, 2, 3, true, &img, nullptr);
+  clear();
+  sprite.SetAll(100, 20, 3, 90, 1, 2, 3, true, &imgView, nullptr);
+  EXPECT_EQ(sprite.image, &imgView);
+  EXPECT_EQ(redraw[20], 0x06000000u);
+}
+
+TEST_F(ScreenTest, BackBufferStartsBlank) {
+  CScreen screen;
+  const CImage& back = screen.GetBackBuffer();
+  ASSERT_EQ(back.width, SCREEN_WIDTH);
+  ASSERT_EQ(back.height, SCREEN_HEIGHT);
+  ASSERT_EQ(back.pitch, SCREEN_WIDTH * 2);
+  ASSERT_EQ(back.format, IMG_FORMAT_RGB565);
+  for (int y = 0; y < SCREEN_HEIGHT; ++y)
+    for (int x = 0; x < SCREEN_WIDTH; ++x) ASSERT_EQ(back.Row16(y)[x], 0) << x << "," << y;
+}
+
 TEST_F(ScreenTest, FrameStatisticsLineEveryFourSeconds) {
   CScreen screen;
   ResetFrameStats();

@@ -260,6 +260,7 @@ TEST_F(PropertiesFileTest, FailedLoadsKeepTheValues) {
   EXPECT_EQ(props.GetInt(1), 1000 + HERO_RUN_VX);
   EXPECT_EQ(props.GetInt(2), 4);
   EXPECT_EQ(props.GetType(2), PROP_TYPE_INT);
+  EXPECT_STREQ(props.GetString(2), "");  // no longer a string
 }
 
 }  // namespace
