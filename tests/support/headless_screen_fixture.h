@@ -6,27 +6,20 @@
 
 #include <memory>
 
-#include "core/globals.h"
 #include "core/screen.h"
-#include "platform/headless/headless_platform.h"
+#include "support/headless_fixture.h"
 
-class HeadlessScreenTest : public ::testing::Test {
+class HeadlessScreenTest : public HeadlessTest {
 protected:
   void SetUp() override {
-    SetPlatform(&platform);
+    HeadlessTest::SetUp();
     platform.SetClock(1000);
-    bDisplayReady = 1;
-    bAppActive = 1;
-    bQuit = false;
     screen = std::make_unique<CScreen>();
   }
   void TearDown() override {
     screen.reset();
-    bDisplayReady = 0;
-    bAppActive = 0;
-    SetPlatform(nullptr);
+    HeadlessTest::TearDown();
   }
 
-  CHeadlessPlatform platform;
   std::unique_ptr<CScreen> screen;
 };
