@@ -36,6 +36,24 @@ bool ColumnEmpty(const CImage& picture, int column) {
   return true;
 }
 
+// Walks the pen over the text, folded: place(c, pen) for every byte but the
+// space, before the pen moves past it. Returns the pen after the text. Width
+// and drawing share it so that they never disagree.
+template <class Place>
+int LayOut(const int32_t (&left)[256], const int32_t (&right)[256], int x, const char* text, Place place) {
+  for (const unsigned char* s = reinterpret_cast<const unsigned char*>(text); *s; ++s) {
+    uint8_t c = FoldFontChar(*s);
+    if (c == ' ') {
+      x += FONT_SPACE_ADVANCE;
+      if (x % 2 == 0) x -= 1;  // after a space the pen is always odd
+      continue;
+    }
+    place(c, x);
+    x += right[c] - left[c];
+  }
+  return x;
+}
+
 }  // namespace
 
 const char* FontGlyphFile(int code, char (&buffer)[8]) {
@@ -103,30 +121,14 @@ void CFont::LoadChar(const char* folder, int code, const char* name) {
 }
 
 int CFont::Advance(int x, const char* text) const {
-  for (const unsigned char* s = reinterpret_cast<const unsigned char*>(text); *s; ++s) {
-    uint8_t c = FoldFontChar(*s);
-    if (c == ' ') {
-      x += FONT_SPACE_ADVANCE;
-      if (x % 2 == 0) x -= 1;
-    } else {
-      x += right[c] - left[c];
-    }
-  }
-  return x;
+  return LayOut(left, right, x, text, [](uint8_t, int) {});
 }
 
 int CFont::GetTextWidth(const char* text) const { return Advance(0, text ? text : "") + 10; }
 
 void CFont::DrawText(CImage& picture, CImage& alpha, int x, int y, const char* text) const {
   if (!text) return;
-  for (const unsigned char* s = reinterpret_cast<const unsigned char*>(text); *s; ++s) {
-    uint8_t c = FoldFontChar(*s);
-    if (c == ' ') {
-      x += FONT_SPACE_ADVANCE;
-      if (x % 2 == 0) x -= 1;
-      continue;
-    }
-    if (HasGlyph(c)) BlitMaskedWithAlpha(picture, alpha, glyphs[c], masks[c], x - left[c], y);
-    x += right[c] - left[c];
-  }
+  LayOut(left, right, x, text, [&](uint8_t c, int pen) {
+    if (HasGlyph(c)) BlitMaskedWithAlpha(picture, alpha, glyphs[c], masks[c], pen - left[c], y);
+  });
 }

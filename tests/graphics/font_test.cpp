@@ -192,6 +192,39 @@ TEST_F(TextSpriteTest, RendersOnlyOnChange) {
   EXPECT_EQ(sprite.image->width, 22);
 }
 
+TEST_F(TextSpriteTest, MarksTheOldAndTheNewRectangle) {
+  LoadedFont f;
+  uint32_t* mask = screen->GetRedrawMask();
+  auto clear = [&] { std::memset(mask, 0, sizeof(uint32_t) * SCREEN_HEIGHT); };
+  auto marked = [&] {
+    std::vector<uint32_t> rows;
+    for (int y : {9, 10, 29, 30}) rows.push_back(mask[y]);
+    return rows;
+  };
+  const std::vector<uint32_t> blocks0to2 = {0, 0xE0000000u, 0xE0000000u, 0};
+  const std::vector<uint32_t> none = {0, 0, 0, 0};
+
+  auto sprite = std::make_unique<CTextSprite>(screen.get(), 0, 10, 0, "AAAA", f.font.get(), true);
+  ASSERT_EQ(sprite->image->width, 48);  // blocks 0..2
+  clear();
+  sprite->SetText("");  // 16 wide, but the old text still has to go
+  EXPECT_EQ(marked(), blocks0to2);
+  clear();
+  sprite->SetText("AAAA");
+  EXPECT_EQ(marked(), blocks0to2);
+
+  sprite->SetVisible(false);
+  clear();
+  sprite->SetText("A");
+  sprite->SetText("AAAA");
+  EXPECT_EQ(marked(), none);
+
+  sprite->SetVisible(true);
+  clear();
+  sprite.reset();  // leaving the screen clears its whole rectangle
+  EXPECT_EQ(marked(), blocks0to2);
+}
+
 TEST_F(TextSpriteTest, KeepsTheFirst255Characters) {
   LoadedFont f;
   std::string longText(300, 'A');
