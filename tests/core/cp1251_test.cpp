@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <string>
 
 #include "core/cp1251.h"
@@ -29,6 +31,24 @@ TEST(Cp1251, EveryByteRoundTrips) {
     EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(one)), one) << b;
   }
   EXPECT_EQ(Cp1251ToUtf8("\x98"), "\xEF\xBF\xBD");
+}
+
+// The C library's own code-page table is an independent check of ours: a
+// round trip alone would not see two characters swapped.
+TEST(Cp1251, AgreesWithTheSystemConverter) {
+  iconv_t cd = iconv_open("UTF-8", "CP1251");
+  if (cd == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no CP1251 converter installed";
+  for (int b = 1; b < 256; ++b) {
+    if (b == 0x98) continue;
+    char in[1] = {static_cast<char>(b)};
+    char out[8] = {};
+    char* inPtr = in;
+    char* outPtr = out;
+    size_t inLeft = 1, outLeft = sizeof out;
+    ASSERT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<size_t>(-1)) << b;
+    EXPECT_EQ(Cp1251ToUtf8(std::string(1, in[0])), std::string(out, sizeof out - outLeft)) << b;
+  }
+  iconv_close(cd);
 }
 
 TEST(Cp1251, UnmappableAndMalformedBecomeQuestionMarks) {
