@@ -13,12 +13,6 @@ namespace {
 constexpr const char* kListUsage = "effects list PICTURE_PACK TEXT_PACK ENTRY";
 constexpr const char* kCheckUsage = "effects check PICTURE_PACK TEXT_PACK ENTRY";
 
-CEffectData* FindEffect(const SLoadedEffects& loaded, const std::string& name, const std::string& entry) {
-  for (int i = 0; i < loaded.set.GetCount(); ++i)
-    if (name == loaded.set.GetName(i)) return loaded.set.GetEffect(i);
-  Fail("no effect named " + name + " in " + entry);
-}
-
 }  // namespace
 
 void RunEffectsList(SArgs& args) {
@@ -78,7 +72,7 @@ void RunEffectsRender(SArgs& args) {
   if (time < 0) Fail("TIME must not be negative");
   SLoadedEffects loaded;
   LoadEffects(args.positional[0], args.positional[1], args.positional[2], loaded);
-  CEffectData* effect = FindEffect(loaded, args.positional[3], args.positional[2]);
+  CEffectData* effect = FindLoadedEffect(loaded, args.positional[3], args.positional[2]);
   CEffectStage stage(effect, x, y, fill);
   WriteScreenOutput(args.positional[5], stage.Frame(static_cast<uint32_t>(time)));
 }

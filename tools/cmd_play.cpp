@@ -48,10 +48,7 @@ void RunEffectsPlay(SArgs& args) {
 
   SLoadedEffects loaded;
   LoadEffects(args.positional[0], args.positional[1], args.positional[2], loaded);
-  CEffectData* effect = nullptr;
-  for (int i = 0; i < loaded.set.GetCount() && !effect; ++i)
-    if (args.positional[3] == loaded.set.GetName(i)) effect = loaded.set.GetEffect(i);
-  if (!effect) Fail("no effect named " + args.positional[3] + " in " + args.positional[2]);
+  CEffectData* effect = FindLoadedEffect(loaded, args.positional[3], args.positional[2]);
 
   if (SDL_Init(SDL_INIT_VIDEO) != 0) Fail(std::string("cannot start SDL video: ") + SDL_GetError());
   SSdl sdl;

@@ -18,6 +18,12 @@ void LoadEffects(const std::string& picturePath, const std::string& textPath, co
   out.set.Load(out.picturePack.get(), out.textPack, out.textIndex);
 }
 
+CEffectData* FindLoadedEffect(const SLoadedEffects& loaded, const std::string& name, const std::string& entry) {
+  for (int i = 0; i < loaded.set.GetCount(); ++i)
+    if (name == loaded.set.GetName(i)) return loaded.set.GetEffect(i);
+  Fail("no effect named " + name + " in " + entry);
+}
+
 CEffectStage::CEffectStage(CEffectData* effect, int x, int y, uint16_t fill) : fill_(fill) {
   platform_.SetClock(0);
   SetPlatform(&platform_);
@@ -41,6 +47,10 @@ const CImage& CEffectStage::Frame(uint32_t ms) {
   return back;
 }
 
+namespace {
+constexpr int kStageReach = 100000;
+}  // namespace
+
 void TakeStageOptions(SArgs& args, int& x, int& y, uint16_t& fill) {
   x = 320;
   y = 240;
@@ -51,6 +61,9 @@ void TakeStageOptions(SArgs& args, int& x, int& y, uint16_t& fill) {
     if (comma == std::string::npos) Fail("--at takes X,Y");
     x = ParseInt(at.substr(0, comma), "--at X");
     y = ParseInt(at.substr(comma + 1), "--at Y");
+    // Far enough off the screen either way; sprite rectangles must still fit an int.
+    if (x < -kStageReach || x > kStageReach || y < -kStageReach || y > kStageReach)
+      Fail("--at takes X and Y from -" + std::to_string(kStageReach) + " to " + std::to_string(kStageReach));
   }
   std::string colour = args.TakeOption("--fill");
   if (!colour.empty()) fill = ParseRgb565Hex(colour);

@@ -22,6 +22,8 @@ struct SLoadedEffects {
 };
 void LoadEffects(const std::string& picturePath, const std::string& textPath, const std::string& entry,
                  SLoadedEffects& out);
+// The first effect of that name (byte for byte), or a ToolError naming the entry.
+CEffectData* FindLoadedEffect(const SLoadedEffects& loaded, const std::string& name, const std::string& entry);
 
 // A screen on a headless platform whose clock the caller sets; the effect
 // starts at time 0 at (x, y). Installs the platform while it lives.

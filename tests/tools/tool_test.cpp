@@ -467,6 +467,9 @@ TEST_F(ToolTest, EffectsRenderDrawsThroughTheScreen) {
   EXPECT_TRUE(FailsWith(RunTool({"effects", "render", pack, pack, "EFFECTS\\test.effects", "BLINK", "0", raw,
                                  "--fill", "XYZ"}),
                         "not an RGB565 colour"));
+  EXPECT_TRUE(FailsWith(RunTool({"effects", "render", pack, pack, "EFFECTS\\test.effects", "BLINK", "0", raw,
+                                 "--at", "2147483647,0"}),
+                        "--at takes X and Y from"));
 }
 
 TEST_F(ToolTest, EffectsPlayRunsInAWindow) {
