@@ -87,7 +87,11 @@ int main(int argc, char** argv) {
       PrintUsage(stdout);
       return 0;
     }
-    if (std::strcmp(argv[first], "--log") == 0 && first + 1 < argc) {
+    if (std::strcmp(argv[first], "--log") == 0) {
+      if (first + 1 >= argc) {
+        std::fprintf(stderr, "zandrel-tool: --log needs a FILE (see zandrel-tool --help)\n");
+        return 1;
+      }
       logPath = argv[first + 1];
       first += 2;
       continue;
@@ -97,7 +101,7 @@ int main(int argc, char** argv) {
   }
   LogOpen(logPath);
   if (first >= argc) {
-    PrintUsage(stderr);
+    std::fprintf(stderr, "zandrel-tool: no command given (see zandrel-tool --help)\n");
     return 1;
   }
   const char* group = argv[first];
@@ -107,12 +111,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zandrel-tool: unknown command %s (see zandrel-tool --help)\n", group);
     return 1;
   }
-  if (first + 1 >= argc || IsHelp(argv[first + 1])) {
-    FILE* out = first + 1 >= argc ? stderr : stdout;
-    std::fprintf(out, "zandrel-tool %s commands:\n", group);
+  if (first + 1 >= argc) {
+    std::fprintf(stderr, "zandrel-tool %s: no command given (see zandrel-tool %s --help)\n", group, group);
+    return 1;
+  }
+  if (IsHelp(argv[first + 1])) {
+    std::printf("zandrel-tool %s commands:\n", group);
     for (const SCommand& c : kCommands)
-      if (std::strcmp(c.group, group) == 0) std::fprintf(out, "  %s %s %s\n", c.group, c.name, c.usage);
-    return first + 1 >= argc ? 1 : 0;
+      if (std::strcmp(c.group, group) == 0) std::printf("  %s %s %s\n", c.group, c.name, c.usage);
+    return 0;
   }
   for (const SCommand& c : kCommands) {
     if (std::strcmp(c.group, group) != 0 || std::strcmp(c.name, argv[first + 1]) != 0) continue;

@@ -76,6 +76,12 @@ TEST_F(ToolTest, EveryCommandHasHelpAndUnknownOnesFail) {
   }
   EXPECT_TRUE(FailsWith(RunTool({"pack", "shuffle"}), "unknown command"));
   EXPECT_TRUE(FailsWith(RunTool({"bake"}), "unknown command"));
+  EXPECT_TRUE(FailsWith(RunTool({}), "no command given"));
+  EXPECT_TRUE(FailsWith(RunTool({"pack"}), "no command given"));
+  EXPECT_TRUE(FailsWith(RunTool({"--log"}), "--log needs a FILE"));
+  SRunResult group = RunTool({"level", "--help"});
+  EXPECT_EQ(group.code, 0);
+  EXPECT_NE(group.out.find("level render"), std::string::npos) << group.out;
   EXPECT_TRUE(FailsWith(RunTool({"pack", "list"}), "wrong number of arguments"));
   EXPECT_TRUE(FailsWith(RunTool({"pack", "list", "a", "--frob"}), "unknown option"));
 }
