@@ -129,39 +129,42 @@ TEST_F(TextPagesTest, LongLinesAreCutAt256) {
 }
 
 TEST_F(TextPagesTest, InlinePictureTag) {
-  ASSERT_TRUE(LoadText("PRESS <GFX\\INTERFACE\\FONTS\\|KEY.img> TO JUMP\r\nNEXT"));
-  ASSERT_EQ(pages->GetSpriteCount(), 3);
-  // The picture comes first, then its line, then the next line.
-  CSprite* picture = pages->GetSprite(0);
+  // On the second line, so the picture follows the pen, not the origin.
+  ASSERT_TRUE(LoadText("FIRST\r\nPRESS <GFX\\INTERFACE\\FONTS\\|KEY.img> TO JUMP\r\nNEXT"));
+  ASSERT_EQ(pages->GetSpriteCount(), 4);
+  // The picture comes before its line.
+  CSprite* picture = pages->GetSprite(1);
   ASSERT_NE(picture, nullptr);
-  EXPECT_EQ(Text(0), nullptr);
-  EXPECT_STREQ(Text(1)->GetText(), "PRESS       TO JUMP");
+  EXPECT_EQ(Text(1), nullptr);
+  EXPECT_STREQ(Text(2)->GetText(), "PRESS       TO JUMP");
+  EXPECT_EQ(Text(2)->y, kY + 30);
   EXPECT_EQ(picture->x, kX + font->GetTextWidth("PRESS ") - 3);
-  EXPECT_EQ(picture->y, kY + 20 / 2 - 10 / 2);
+  EXPECT_EQ(picture->y, kY + 30 + 20 / 2 - 10 / 2);
   EXPECT_EQ(picture->layer, 200);
   ASSERT_NE(picture->image, nullptr);
   EXPECT_EQ(picture->image->width, 24);
   EXPECT_NE(picture->mask, nullptr);
   EXPECT_EQ(pages->GetImageCount(), 2);
-  EXPECT_EQ(Text(2)->y, kY + 30);
+  EXPECT_EQ(Text(3)->y, kY + 60);
 }
 
 TEST_F(TextPagesTest, TextAndSpriteCommandsDoNotMoveThePen) {
-  ASSERT_TRUE(LoadText("#text 10 20 WORD and more\r\n#sprt -4 50 GFX\\INTERFACE\\FONTS\\ KEY.img\r\nLINE\r\n"
+  // After a first line, so the commands' places come from the origin, not the pen.
+  ASSERT_TRUE(LoadText("TOP\r\n#text 10 20 WORD and more\r\n#sprt -4 50 GFX\\INTERFACE\\FONTS\\ KEY.img\r\nLINE\r\n"
                        "#nextpage\r\n#textual\r\nSECOND"));
-  ASSERT_EQ(pages->GetSpriteCount(), 4);
-  EXPECT_STREQ(Text(0)->GetText(), "WORD");
-  EXPECT_EQ(Text(0)->x, kX + 10);
-  EXPECT_EQ(Text(0)->y, kY + 20);
-  CSprite* picture = pages->GetSprite(1);
+  ASSERT_EQ(pages->GetSpriteCount(), 5);
+  EXPECT_STREQ(Text(1)->GetText(), "WORD");
+  EXPECT_EQ(Text(1)->x, kX + 10);
+  EXPECT_EQ(Text(1)->y, kY + 20);
+  CSprite* picture = pages->GetSprite(2);
   EXPECT_EQ(picture->x, kX - 4);
   EXPECT_EQ(picture->y, kY + 50 - 5);
-  EXPECT_STREQ(Text(2)->GetText(), "LINE");
-  EXPECT_EQ(Text(2)->y, kY);
+  EXPECT_STREQ(Text(3)->GetText(), "LINE");
+  EXPECT_EQ(Text(3)->y, kY + 30);
   // "#nextpage" is a page break; "#textual" has no numbers and makes nothing.
-  EXPECT_STREQ(Text(3)->GetText(), "SECOND");
-  EXPECT_EQ(pages->GetSpritePage(3), 1);
-  EXPECT_EQ(Text(3)->y, kY);
+  EXPECT_STREQ(Text(4)->GetText(), "SECOND");
+  EXPECT_EQ(pages->GetSpritePage(4), 1);
+  EXPECT_EQ(Text(4)->y, kY);
 }
 
 TEST_F(TextPagesTest, MissingPicturesAndEntries) {
