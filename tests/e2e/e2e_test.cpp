@@ -229,18 +229,22 @@ TEST(EndToEnd, ACaptureAfterTheEndFailsTheRun) {
   EXPECT_NE(run.err.find("not taken"), std::string::npos);
 }
 
+// Whether the demo scene's first line reaches the log within ten seconds.
+bool SceneStarted(const std::string& log) {
+  for (int i = 0; i < 400; ++i) {
+    if (ReadText(log).find("demo: display check") != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return false;
+}
+
 // The window side on SDL's dummy video driver: one copy at a time, and a
 // termination request closes the window through the normal path.
 TEST(EndToEnd, ASecondCopyLeavesAtOnceWithCode1) {
   CTempDir dir;
   pid_t first = Start(dir, {"--windowed", "--demo", "--log", dir.File("first.log")}, "first");
   // Wait for the first copy's scene to run (it holds the lock by then).
-  bool started = false;
-  for (int i = 0; i < 400 && !started; ++i) {
-    started = ReadText(dir.File("first.log")).find("demo: display check") != std::string::npos;
-    if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  ASSERT_TRUE(started);
+  ASSERT_TRUE(SceneStarted(dir.File("first.log")));
   SRun second = RunZandrel(dir, {"--windowed", "--demo", "--log", dir.File("second.log")}, "second");
   EXPECT_EQ(second.code, 1);
   EXPECT_TRUE(second.out.empty());
@@ -256,12 +260,7 @@ TEST(EndToEnd, ASecondCopyLeavesAtOnceWithCode1) {
 
   // Once the first copy is gone, the next one may run.
   pid_t third = Start(dir, {"--windowed", "--demo", "--log", dir.File("third.log")}, "third");
-  bool thirdStarted = false;
-  for (int i = 0; i < 400 && !thirdStarted; ++i) {
-    thirdStarted = ReadText(dir.File("third.log")).find("demo: display check") != std::string::npos;
-    if (!thirdStarted) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  EXPECT_TRUE(thirdStarted);
+  EXPECT_TRUE(SceneStarted(dir.File("third.log")));
   ::kill(third, SIGTERM);
   EXPECT_EQ(Finish(dir, third, "third").code, 0);
 }

@@ -84,6 +84,10 @@ TEST_F(InputTest, KeyboardTakesOverFromTheMouseAndRecentresTheCursor) {
   EXPECT_EQ(dwKeys.load(), KEY_LEFT);
   EXPECT_EQ(dwMouseKeys.load(), KEY_LEFT);
   platform.SetCursorPos(265, 240);
+  // A release leaves the mouse's hold alone; only a press takes over.
+  OnKey(VK_CODE_A, false);
+  EXPECT_EQ(dwKeys.load(), KEY_LEFT);
+  EXPECT_EQ(dwMouseKeys.load(), KEY_LEFT);
   OnKey(VK_CODE_A, true);
   EXPECT_EQ(dwKeys.load(), 0u);
   EXPECT_EQ(dwMouseKeys.load(), 0u);
@@ -191,6 +195,13 @@ TEST_F(InputTest, MouseButtonsPressKeysOnlyInPlay) {
   OnLeftButton(false);
   OnRightButton(false);
   EXPECT_EQ(bMouseClicked.load(), 1);
+  // Nor do their releases clear what the keyboard holds in a menu.
+  OnKey(VK_CODE_RETURN, true);
+  OnKey(VK_CODE_UP, true);
+  OnLeftButton(false);
+  OnRightButton(false);
+  EXPECT_EQ(dwKeys.load(), KEY_FIRE | KEY_UP);
+  dwKeys.store(0);
 
   bMouseClicked.store(0);
   bMenuCursor.store(0);

@@ -8,6 +8,7 @@
 
 #include "core/screen.h"
 #include "graphics/image.h"
+#include "platform/headless/headless_platform.h"
 
 namespace {
 
@@ -182,6 +183,26 @@ TEST_F(DirtyBlocks, NoFormatCountsBlocksButWritesNothing) {
   std::fill(std::begin(mask), std::end(mask), 0xFFFFFFFFu);
   EXPECT_EQ(ConvertDirtyBlocks(target.data(), SCREEN_WIDTH * 4, DISPLAY_FORMAT_NONE, back, mask), 15360u);
   EXPECT_EQ(target, std::vector<uint8_t>(target.size(), 0x55));
+}
+
+// The headless capture is an RGB565 surface: dirty blocks are copied as they
+// are, clean ones keep the previous frame.
+TEST_F(DirtyBlocks, TheHeadlessCaptureCopiesOnlyDirtyBlocks) {
+  CHeadlessPlatform headless;
+  std::fill(std::begin(mask), std::end(mask), 0xFFFFFFFFu);
+  headless.ShowFrame(back, mask);
+  const uint16_t first = back.Row16(7)[0];
+  for (int y = 0; y < SCREEN_HEIGHT; ++y) std::fill(back.Row16(y), back.Row16(y) + SCREEN_WIDTH, 0x1234);
+  std::fill(std::begin(mask), std::end(mask), 0u);
+  mask[7] = 0x40000001u;  // blocks 1 and 31
+  headless.ShowFrame(back, mask);
+  EXPECT_EQ(headless.BlocksConverted(), 15360u + 2u);
+  EXPECT_EQ(headless.FramePixel(0, 7), first);
+  EXPECT_EQ(headless.FramePixel(20, 7), 0x1234);
+  EXPECT_EQ(headless.FramePixel(39, 7), 0x1234);
+  EXPECT_EQ(headless.FramePixel(40, 7), static_cast<uint16_t>(40 * 7 + 7 * 131));
+  EXPECT_EQ(headless.FramePixel(639, 7), 0x1234);
+  EXPECT_EQ(headless.FramePixel(20, 8), static_cast<uint16_t>(20 * 7 + 8 * 131));
 }
 
 }  // namespace

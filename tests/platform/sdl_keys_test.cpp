@@ -41,10 +41,22 @@ TEST(SdlKeys, MapToTheVirtualKeysTheGameReads) {
       {SDLK_a, SDL_SCANCODE_Q, 0x41},
       // A Cyrillic layout: no Latin label, so the key's position counts.
       {0x0444, SDL_SCANCODE_A, 0x41},
-      {0x0431, SDL_SCANCODE_COMMA, 0},
-      {SDLK_TAB, SDL_SCANCODE_TAB, 0},
+      {0x0431, SDL_SCANCODE_COMMA, 0xBC},
+      // Keys the game gives no meaning still have their codes: a press of
+      // any of them takes over from the mouse.
+      {SDLK_TAB, SDL_SCANCODE_TAB, 0x09},
+      {SDLK_F1, SDL_SCANCODE_F1, 0x70},
+      {SDLK_F9, SDL_SCANCODE_F9, 0x78},
+      {SDLK_F11, SDL_SCANCODE_F11, 0x7A},
+      {SDLK_DELETE, SDL_SCANCODE_DELETE, 0x2E},
+      {SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS, 0x6D},
+      {SDLK_MINUS, SDL_SCANCODE_MINUS, 0xBD},
+      {SDLK_QUOTE, SDL_SCANCODE_APOSTROPHE, 0xDE},
+      // The system's keys, and keys beyond a standard keyboard.
       {SDLK_LALT, SDL_SCANCODE_LALT, 0},
-      {SDLK_F1, SDL_SCANCODE_F1, 0},
+      {SDLK_RALT, SDL_SCANCODE_RALT, 0},
+      {SDLK_F10, SDL_SCANCODE_F10, 0},
+      {SDLK_VOLUMEUP, SDL_SCANCODE_VOLUMEUP, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(VirtualKeyFromSdl(c.key, c.scancode), c.vk) << SDL_GetScancodeName(c.scancode);

@@ -1,10 +1,10 @@
 #include "platform/headless/headless_platform.h"
 
-#include <cstring>
 #include <thread>
 
 #include "core/screen.h"
 #include "graphics/image.h"
+#include "platform/pixels.h"
 
 CHeadlessPlatform::CHeadlessPlatform() : frame(SCREEN_WIDTH * SCREEN_HEIGHT, 0xFFFF) {}
 
@@ -23,28 +23,11 @@ bool CHeadlessPlatform::PrepareFrame() {
 }
 
 void CHeadlessPlatform::ShowFrame(const CImage& backBuffer, const uint32_t* redrawMask) {
-  uint32_t blocks = 0;
+  uint32_t blocks;
   {
+    // The captured frame is an RGB565 surface: dirty blocks are a plain copy.
     std::lock_guard<std::mutex> guard(frameLock);
-    for (int y = 0; y < SCREEN_HEIGHT && y < backBuffer.height; ++y) {
-      uint32_t bits = redrawMask[y];
-      if (!bits) continue;
-      const uint16_t* src = backBuffer.Row16(y);
-      uint16_t* dst = frame.data() + y * SCREEN_WIDTH;
-      // Copy each run of dirty blocks in one go.
-      int b = 0;
-      while (b < SCREEN_BLOCKS) {
-        if (!(bits & (0x80000000u >> b))) {
-          ++b;
-          continue;
-        }
-        int end = b;
-        while (end < SCREEN_BLOCKS && (bits & (0x80000000u >> end))) ++end;
-        std::memcpy(dst + b * 20, src + b * 20, (end - b) * 20 * sizeof(uint16_t));
-        blocks += end - b;
-        b = end;
-      }
-    }
+    blocks = ConvertDirtyBlocks(frame.data(), SCREEN_WIDTH * 2, DISPLAY_FORMAT_RGB565, backBuffer, redrawMask);
   }
   CountConvertedBlocks(blocks);
   blocksConverted.fetch_add(blocks);

@@ -2,7 +2,54 @@
 
 #include "platform/input.h"
 
+namespace {
+
+// The punctuation keys, by label and by position, with their virtual-key codes.
+struct SPunctuationKey {
+  SDL_Keycode key;
+  SDL_Scancode scancode;
+  uint32_t vk;
+};
+constexpr SPunctuationKey PUNCTUATION_KEYS[] = {
+    {SDLK_SEMICOLON, SDL_SCANCODE_SEMICOLON, 0xBA},       {SDLK_EQUALS, SDL_SCANCODE_EQUALS, 0xBB},
+    {SDLK_COMMA, SDL_SCANCODE_COMMA, 0xBC},               {SDLK_MINUS, SDL_SCANCODE_MINUS, 0xBD},
+    {SDLK_PERIOD, SDL_SCANCODE_PERIOD, VK_CODE_OEM_PERIOD}, {SDLK_SLASH, SDL_SCANCODE_SLASH, 0xBF},
+    {SDLK_BACKQUOTE, SDL_SCANCODE_GRAVE, 0xC0},           {SDLK_LEFTBRACKET, SDL_SCANCODE_LEFTBRACKET, 0xDB},
+    {SDLK_BACKSLASH, SDL_SCANCODE_BACKSLASH, 0xDC},       {SDLK_RIGHTBRACKET, SDL_SCANCODE_RIGHTBRACKET, 0xDD},
+    {SDLK_QUOTE, SDL_SCANCODE_APOSTROPHE, 0xDE},
+};
+
+}  // namespace
+
 uint32_t VirtualKeyFromSdl(SDL_Keycode key, SDL_Scancode scancode) {
+  // Keys the game gives no meaning still reach it: every press re-centres the
+  // cursor and takes over from the mouse, every release clears nLastKey.
+  // F10 and the Alt keys stay out: they belong to the system.
+  switch (scancode) {
+    case SDL_SCANCODE_TAB: return 0x09;
+    case SDL_SCANCODE_PAUSE: return 0x13;
+    case SDL_SCANCODE_CAPSLOCK: return 0x14;
+    case SDL_SCANCODE_PAGEUP: return 0x21;
+    case SDL_SCANCODE_PAGEDOWN: return 0x22;
+    case SDL_SCANCODE_END: return 0x23;
+    case SDL_SCANCODE_HOME: return 0x24;
+    case SDL_SCANCODE_INSERT: return 0x2D;
+    case SDL_SCANCODE_DELETE: return 0x2E;
+    case SDL_SCANCODE_LGUI: return 0x5B;
+    case SDL_SCANCODE_RGUI: return 0x5C;
+    case SDL_SCANCODE_APPLICATION: return 0x5D;
+    case SDL_SCANCODE_KP_MULTIPLY: return 0x6A;
+    case SDL_SCANCODE_KP_PLUS: return 0x6B;
+    case SDL_SCANCODE_KP_MINUS: return 0x6D;
+    case SDL_SCANCODE_KP_DIVIDE: return 0x6F;
+    case SDL_SCANCODE_F1: case SDL_SCANCODE_F2: case SDL_SCANCODE_F3: case SDL_SCANCODE_F4:
+    case SDL_SCANCODE_F5: case SDL_SCANCODE_F6: case SDL_SCANCODE_F7: case SDL_SCANCODE_F8:
+    case SDL_SCANCODE_F9: return 0x70 + (scancode - SDL_SCANCODE_F1);
+    case SDL_SCANCODE_F11: return 0x7A;
+    case SDL_SCANCODE_NUMLOCKCLEAR: return 0x90;
+    case SDL_SCANCODE_SCROLLLOCK: return 0x91;
+    default: break;
+  }
   switch (scancode) {
     case SDL_SCANCODE_LEFT: return VK_CODE_LEFT;
     case SDL_SCANCODE_RIGHT: return VK_CODE_RIGHT;
@@ -28,11 +75,13 @@ uint32_t VirtualKeyFromSdl(SDL_Keycode key, SDL_Scancode scancode) {
   // By label first: the key marked "A" is 'A' on any Latin layout.
   if (key >= SDLK_a && key <= SDLK_z) return VK_CODE_A + (key - SDLK_a);
   if (key >= SDLK_0 && key <= SDLK_9) return VK_CODE_0 + (key - SDLK_0);
-  if (key == SDLK_PERIOD) return VK_CODE_OEM_PERIOD;
+  for (const SPunctuationKey& p : PUNCTUATION_KEYS)
+    if (key == p.key) return p.vk;
   // A layout without Latin labels (Cyrillic, say): the key's position.
   if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return VK_CODE_A + (scancode - SDL_SCANCODE_A);
   if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return VK_CODE_0 + 1 + (scancode - SDL_SCANCODE_1);
   if (scancode == SDL_SCANCODE_0) return VK_CODE_0;
-  if (scancode == SDL_SCANCODE_PERIOD) return VK_CODE_OEM_PERIOD;
+  for (const SPunctuationKey& p : PUNCTUATION_KEYS)
+    if (scancode == p.scancode) return p.vk;
   return 0;
 }
