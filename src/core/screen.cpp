@@ -1,6 +1,7 @@
 #include "core/screen.h"
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
@@ -12,6 +13,11 @@
 #include "platform/platform.h"
 
 namespace {
+
+// A far edge of a sprite placed near the end of the 32-bit range saturates.
+int FarEdge(int32_t origin, int size) {
+  return static_cast<int>(std::min<int64_t>(int64_t{origin} + size, INT32_MAX));
+}
 
 // Process-wide frame statistics.
 std::atomic<uint32_t> statFrames{0};
@@ -81,7 +87,7 @@ CSprite::~CSprite() {
 void CSprite::MarkRect() const {
   const CImage* sized = image ? image : mask;
   if (!sized || !screen) return;
-  screen->MarkRect(x, y, x + sized->width, y + sized->height);
+  screen->MarkRect(x, y, FarEdge(x, sized->width), FarEdge(y, sized->height));
 }
 
 void CSprite::SetVisible(bool visible) {
@@ -147,7 +153,7 @@ void CSprite::SetAll(int px, int py, int l, uint8_t o, uint8_t r, uint8_t g, uin
 
 SSpriteRect CSprite::GetRect() const {
   if (!visible_ || !image) return {0, 0, 0, 0};
-  return {x, y, x + image->width, y + image->height};
+  return {x, y, FarEdge(x, image->width), FarEdge(y, image->height)};
 }
 
 void CSprite::Draw(CImage& target, const uint32_t* redrawMask) const {

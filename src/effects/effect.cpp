@@ -1,6 +1,19 @@
 #include "effects/effect.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 // ---------------------------------------------------------------- key frames
+
+namespace {
+// Offsets from a damaged effect file may sit near the ends of the 32-bit
+// range; the sum with the instance position saturates instead of wrapping.
+int32_t Place(int64_t offset, int32_t position) {
+  return static_cast<int32_t>(std::clamp<int64_t>(offset + position, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+}  // namespace
 
 void CEIObjectData::ApplyFrame(CSprite& sprite, int32_t t, int32_t px, int32_t py) const {
   const int32_t tc = (t < 0 ? 0 : t) % duration;
@@ -14,14 +27,14 @@ void CEIObjectData::ApplyFrame(CSprite& sprite, int32_t t, int32_t px, int32_t p
       const int64_t len = f0->length;
       // Integer division truncates toward zero, as the artwork was timed with.
       auto mix = [&](int64_t a, int64_t b) { return a + (b - a) * dt / len; };
-      sprite.SetAll(static_cast<int32_t>(mix(f0->x, f1.x)) + px, static_cast<int32_t>(mix(f0->y, f1.y)) + py,
+      sprite.SetAll(Place(mix(f0->x, f1.x), px), Place(mix(f0->y, f1.y), py),
                     f0->layer, static_cast<uint8_t>(mix(f0->opacity, f1.opacity)),
                     static_cast<uint8_t>(mix(f0->red, f1.red)), static_cast<uint8_t>(mix(f0->green, f1.green)),
                     static_cast<uint8_t>(mix(f0->blue, f1.blue)), f0->mirrored, f0->picture, f0->mask);
       return;
     }
   }
-  sprite.SetAll(f0->x + px, f0->y + py, f0->layer, f0->opacity, f0->red, f0->green, f0->blue, f0->mirrored,
+  sprite.SetAll(Place(f0->x, px), Place(f0->y, py), f0->layer, f0->opacity, f0->red, f0->green, f0->blue, f0->mirrored,
                 f0->picture, f0->mask);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -264,6 +265,19 @@ TEST_F(ScreenTest, BackBufferStartsBlank) {
   ASSERT_EQ(back.format, IMG_FORMAT_RGB565);
   for (int y = 0; y < SCREEN_HEIGHT; ++y)
     for (int x = 0; x < SCREEN_WIDTH; ++x) ASSERT_EQ(back.Row16(y)[x], 0) << x << "," << y;
+}
+
+TEST_F(ScreenTest, SpritesNearTheEndOfTheRangeMarkAndMeasureWithoutWrapping) {
+  CScreen screen;
+  CImage img;
+  img.Create(48, 30, IMG_FORMAT_RGB565);
+  img.FillBytes(0);
+  CSprite sprite(&screen, INT32_MAX - 10, INT32_MAX - 5, 0, &img, nullptr, true);
+  auto r = sprite.GetRect();
+  EXPECT_EQ(r.right, INT32_MAX);
+  EXPECT_EQ(r.bottom, INT32_MAX);
+  sprite.SetPosition(INT32_MAX - 20, 0);
+  screen.Present();  // draws nothing on screen, and nothing outside it
 }
 
 TEST_F(ScreenTest, FrameStatisticsLineEveryFourSeconds) {

@@ -135,6 +135,20 @@ TEST(ApplyFrame, SingleFrameAndZeroLengthFramesAreShownUnchanged) {
   }
 }
 
+TEST(ApplyFrame, OffsetsAtTheEndsOfTheRangeSaturateInsteadOfWrapping) {
+  SEffectFile file;
+  file.effects.push_back(Effect("FAR", 100, {At(2147483647), At(-2147483647 - 1)}));
+  Fixture fx(file);
+  struct Case {
+    int t, px, x;
+  } cases[] = {{0, 1000, 2147483647}, {25, 0, 0}, {50, -5, -2147483647 - 1}, {0, -1000, 2147482647}};
+  for (const Case& c : cases) {
+    Sprite s;
+    fx.Layer("FAR").ApplyFrame(s, c.t, c.px, 0);
+    EXPECT_EQ(s.x, c.x) << c.t << " " << c.px;
+  }
+}
+
 class EffectTest : public HeadlessScreenTest {};
 
 SEffectFile PlayFile() {
