@@ -16,15 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "art/art_common.h"
 #include "effects/effect_writer.h"
-#include "graphics/image_writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr const char* kFontFamily = "DejaVu Sans";
+using namespace art;
 
 const char* const kLogoFolder = "GFX\\LGR\\EFFECTS_LGR\\";
 const char* const kLoadingFolder = "GFX\\LGR\\EFFECTS_LOADING\\";
@@ -32,124 +30,6 @@ const char* const kLoadingFolder = "GFX\\LGR\\EFFECTS_LOADING\\";
 // Where the loading animation is played and the white panel under it.
 constexpr int kLoadingX = 320, kLoadingY = 240;
 constexpr int kPanelLeft = 200, kPanelTop = 213, kPanelWidth = 280, kPanelHeight = 69;
-
-void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-fs::path DiskPath(const fs::path& root, const std::string& entryName) {
-  fs::path p = root;
-  std::string part;
-  for (char c : entryName) {
-    if (c == '\\') {
-      p /= part;
-      part.clear();
-    } else {
-      part += c;
-    }
-  }
-  return p / part;
-}
-
-// A cairo canvas that becomes an .img picture (and mask).
-class CCanvas {
-public:
-  CCanvas(int width, int height) : width_(width), height_(height) {
-    if (width % 2) throw std::runtime_error("pictures need an even width");
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cr_ = cairo_create(surface_);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-    cairo_set_font_options(cr_, options);
-    cairo_font_options_destroy(options);
-  }
-  ~CCanvas() {
-    cairo_destroy(cr_);
-    cairo_surface_destroy(surface_);
-  }
-  CCanvas(const CCanvas&) = delete;
-  CCanvas& operator=(const CCanvas&) = delete;
-  cairo_t* cr() const { return cr_; }
-
-  // RGB565 picture and (when maskName is given) its alpha as mask; colours
-  // are taken un-premultiplied so that edges keep their hue.
-  void Save(const fs::path& root, const std::string& pictureName, const std::string& maskName) {
-    cairo_surface_flush(surface_);
-    const uint8_t* data = cairo_image_surface_get_data(surface_);
-    int stride = cairo_image_surface_get_stride(surface_);
-    std::vector<uint16_t> pixels(static_cast<size_t>(width_) * height_);
-    std::vector<uint8_t> alpha(pixels.size());
-    for (int y = 0; y < height_; ++y) {
-      const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-      for (int x = 0; x < width_; ++x) {
-        uint32_t p = row[x];
-        int a = p >> 24;
-        int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-        if (a > 0 && a < 255) {
-          r = std::min(255, r * 255 / a);
-          g = std::min(255, g * 255 / a);
-          b = std::min(255, b * 255 / a);
-        }
-        size_t i = static_cast<size_t>(y) * width_ + x;
-        pixels[i] = a ? static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)) : 0;
-        alpha[i] = static_cast<uint8_t>(a);
-      }
-    }
-    WriteFile(DiskPath(root, pictureName), EncodeImageFile(width_, height_, pixels.data()));
-    if (!maskName.empty()) WriteFile(DiskPath(root, maskName), EncodeMaskFile(width_, height_, alpha.data()));
-  }
-
-private:
-  int width_, height_;
-  cairo_surface_t* surface_;
-  cairo_t* cr_;
-};
-
-void Rgb(cairo_t* cr, int rgb, double alpha = 1.0) {
-  cairo_set_source_rgba(cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, alpha);
-}
-
-void Font(cairo_t* cr, double size, bool bold) {
-  cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, size);
-}
-
-// Text centred on cx with its baseline at y, letters spread by `spacing`
-// pixels; returns its width.
-double CentredText(cairo_t* cr, const std::string& text, double cx, double y, double spacing = 0) {
-  // Measure letter by letter (UTF-8 sequences kept whole).
-  std::vector<std::string> letters;
-  for (size_t i = 0; i < text.size();) {
-    size_t n = 1;
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0xF0) n = 4;
-    else if (c >= 0xE0) n = 3;
-    else if (c >= 0xC0) n = 2;
-    letters.push_back(text.substr(i, n));
-    i += n;
-  }
-  double total = 0;
-  std::vector<double> advances;
-  for (const std::string& l : letters) {
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, l.c_str(), &e);
-    advances.push_back(e.x_advance);
-    total += e.x_advance;
-  }
-  total += spacing * (letters.size() > 0 ? letters.size() - 1 : 0);
-  double x = cx - total / 2;
-  for (size_t i = 0; i < letters.size(); ++i) {
-    cairo_move_to(cr, x, y);
-    cairo_text_path(cr, letters[i].c_str());
-    x += advances[i] + spacing;
-  }
-  return total;
-}
 
 // Orvalo: a rising sun over three waves, in a ring.
 void OrvaloEmblem(cairo_t* cr, double cx, double cy, double r) {

@@ -45,6 +45,8 @@ const SCommand kCommands[] = {
      "Plays the effect looping in a window until it is closed (Esc or the close button), or for S seconds; "
      "--scale N enlarges the window.",
      RunEffectsPlay},
+    {"effects", "sheet", "PICTURE_PACK TEXT_PACK ENTRY OUT.png [--scale N]",
+     "A contact sheet of the set: one row per effect with its name and its key frames in order.", RunEffectsSheet},
     {"level", "compile", "IN.txt OUT", "Builds a QXLSCR10 level file from its text form (see data/README.md).",
      RunLevelCompile},
     {"level", "decompile", "LEVEL OUT.txt", "Writes the text form of a level file.", RunLevelDecompile},
@@ -53,12 +55,23 @@ const SCommand kCommands[] = {
      "Draws the level's background with its platform tiles, from the packs under ROOT/FX, as the level loader "
      "composes it. OUT as for effects render.",
      RunLevelRender},
+    {"level", "play", "--data ROOT LEVEL --ms T [--script FILE] [--seed N] [--trace OUT.csv] [--screenshot-at MS OUT.png]...",
+     "Plays the level file on the headless platform as the game starts a level, until the game clock passes T ms "
+     "or the play state leaves 2, and prints playState=N score=N lives=N.",
+     RunLevelPlay},
+    {"level", "check", "LEVEL... [--props FILE]",
+     "Proves that each level can be played with the movement the tuning values give; reports every problem "
+     "with its level and cell, exit 1 when there is one.",
+     RunLevelCheck},
     {"text", "width", "--data ROOT FONT TEXT",
      "Prints the width the game gives TEXT (UTF-8) in FONT (blue20, blue28, rose20 or rose28).", RunTextWidth},
     {"text", "render", "--data ROOT FONT TEXT OUT.png [--over RGB565HEX] [--scale N]",
      "Draws TEXT as the game's text sprite does, alpha included; --over draws it over a plain colour instead, "
      "--scale enlarges the PNG N times.",
      RunTextRender},
+    {"sound", "render", "FILE OUT.wav [--seconds S] [--loop]",
+     "Renders a module or a WAV sample through the game's mixer as the game plays it: 44100 Hz stereo 16-bit.",
+     RunSoundRender},
 };
 
 void PrintUsage(FILE* out) {

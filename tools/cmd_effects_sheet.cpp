@@ -1,0 +1,4 @@
+// effects sheet
+#include "commands.h"
+
+void RunEffectsSheet(SArgs& args) { Fail("effects sheet is being written"); }

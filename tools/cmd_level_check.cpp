@@ -1,0 +1,4 @@
+// level check
+#include "commands.h"
+
+void RunLevelCheck(SArgs& args) { Fail("level check is being written"); }
