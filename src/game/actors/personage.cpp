@@ -1,0 +1,22 @@
+#include "game/actors/personage.h"
+
+#include "core/screen.h"
+#include "effects/effect_set.h"
+#include "game/level.h"
+#include "resources/properties.h"
+
+CPersonage::CPersonage(CLevel* level, uint8_t kind) : level(level), kind(kind) {
+  listed = level->RegisterActor(this);
+}
+
+CPersonage::~CPersonage() { level->UnregisterActor(this); }
+
+void CPersonage::Update() {}
+
+uint32_t CPersonage::Now() const { return level->Now(); }
+
+int32_t TuningInt(int index) { return pprAll ? pprAll->GetInt(index) : 0; }
+
+float TuningSpeed(int index) { return static_cast<float>(TuningInt(index) / 1000.0); }
+
+CEffectData* FindEffect(CEffectSet* set, const char* name) { return set ? set->Find(name) : nullptr; }
