@@ -145,10 +145,12 @@ uint64_t Quantize(float v, float offset, float scale, uint64_t limit) {
   return std::min(static_cast<uint64_t>(q), limit);
 }
 
-uint64_t KeyOf(const SNode& n) {
-  uint64_t x = Quantize(n.body.x, 4.0f, 1.0f, 2047);        // 11 bits, pixels
-  uint64_t y = Quantize(n.body.y, 1024.0f, 1.0f, 4095);     // 12 bits, pixels
-  uint64_t vy = Quantize(n.body.vy, 2.0f, 100.0f, 2047);    // 11 bits, 0.01 px/ms
+// fallCap: above this downward speed every step is cut to the 32 px fall
+// limit, so faster falls move alike until they land (which stops them).
+uint64_t KeyOf(const SNode& n, float fallCap) {
+  uint64_t x = Quantize(n.body.x, 4.0f, 1.0f / HERO_MERGE_X, 2047);        // 11 bits
+  uint64_t y = Quantize(n.body.y, 1024.0f, 1.0f, 4095);                    // 12 bits, pixels
+  uint64_t vy = Quantize(std::min(n.body.vy, fallCap), 2.0f, 100.0f, 2047);  // 11 bits, 0.01 px/ms
   uint64_t age = n.rising ? static_cast<uint64_t>(std::clamp(n.age, 0, 65534)) : 65535;  // 16 bits
   return x | (y << 11) | (vy << 23) | (age << 34);
 }
@@ -193,10 +195,12 @@ SHeroReach SearchHeroReach(const uint8_t* platforms, int startCol, int startRow,
     }
   }
 
+  const float fallCap = HERO_FALL_LIMIT / dt - HERO_GRAVITY * dt;
+
   CKeySet seen;
   std::vector<SNode> queue;
   queue.push_back(start);
-  seen.Insert(KeyOf(start));
+  seen.Insert(KeyOf(start, fallCap));
   if (int cell = CellOf(start.body.x, start.body.y); cell >= 0) reach.anchor[cell] = 1;
 
   for (size_t head = 0; head < queue.size(); ++head) {
@@ -236,7 +240,7 @@ SHeroReach SearchHeroReach(const uint8_t* platforms, int startCol, int startRow,
           reach.anchor[cell] = 1;
           if (IsStandingAt(platforms, next.body.x, next.body.y)) reach.stands[cell] = 1;
         }
-        if (seen.Insert(KeyOf(next))) queue.push_back(next);
+        if (seen.Insert(KeyOf(next, fallCap))) queue.push_back(next);
       }
     }
   }

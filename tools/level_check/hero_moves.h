@@ -15,7 +15,7 @@ class CProperties;
 
 constexpr float HERO_GRAVITY = 0.001f;
 constexpr float HERO_FALL_LIMIT = 32.0f;
-constexpr int32_t HERO_BORN_MS = 1550;  // the hero stands still while it is born
+constexpr float HERO_MERGE_X = 4.0f;
 
 // The tuning values the movement takes (px/s and ms, as in the tuning file).
 struct SHeroTuning {
@@ -57,8 +57,9 @@ struct SHeroReach {
 // frame, with these inputs per frame: left, right or neither; up to take off
 // (only while standing on a platform: the game also lets the hero take off
 // inside a platform it rises through, which a level never needs), to hold the
-// rise, or let go of it. States are merged when they agree to half a pixel
-// and 1/200 px/ms, and each merged state goes on from one real trajectory, so
-// every cell reported is reached by an actual run of frames.
+// rise, or let go of it. States that agree to HERO_MERGE_X pixels sideways, a
+// pixel upright and 1/100 px/ms are merged (less than one frame's step at the
+// frame times checked), and each merged state goes on from one real
+// trajectory, so every cell reported is reached by an actual run of frames.
 SHeroReach SearchHeroReach(const uint8_t* platforms, int startCol, int startRow, const SHeroTuning& tuning,
                            int frameMs, size_t stateLimit = 8000000);

@@ -16,10 +16,10 @@ struct SLevelCheckOptions {
   SHeroTuning hero;
   // The frame times the hero's reach is proven at; a cell must be reachable
   // at every one of them. The rise of a jump depends on how the frames fall
-  // into HERO_JUMP_TIME: with the open set's tuning it is lowest between 25
-  // and 60 ms (70 px at 50 ms) and above 100 px from 17 ms down, so these
-  // frame times hold the hardest cases.
-  std::vector<int> frameTimes = {60, 50, 40, 33, 25};
+  // into HERO_JUMP_TIME: with the open set's tuning it is lowest at long
+  // frames (70 px at 50 ms, 78 at 40) and at least 86 px from 36 ms down, and
+  // the jumps reach least far sideways there, so these hold the hard cases.
+  std::vector<int> frameTimes = {60, 50, 40};
 };
 SLevelCheckOptions LevelCheckOptionsFrom(const CProperties& props);
 
