@@ -136,6 +136,12 @@ double CRandom::Next() {
   return (state_ & 0xFFFFFF) / static_cast<double>(0x1000000);
 }
 
+std::string Num(const std::string& stem, int i) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%02d", i);
+  return stem + "_" + b + ".img";
+}
+
 SAnchor AnchorFeet(int w, int h) { return {w / 2, h - 1}; }
 SAnchor AnchorLine(int w, int h) { return {w / 2, h}; }
 SAnchor AnchorAt(int x, int y) { return {x, y}; }

@@ -76,6 +76,9 @@ private:
   unsigned state_;
 };
 
+// "stem_07.img" for stem and 7.
+std::string Num(const std::string& stem, int i);
+
 // Where a picture's actor anchor lies in it, and what the offsets follow from.
 //   AnchorFeet: the bottom row stands on the actor's feet row (an actor whose
 //     y is the last free row above the floor: hero, jumping monsters, coins,

@@ -28,12 +28,6 @@ constexpr int kPowerEndMs = 2150, kExtraLifeMs = 950, kTrailMs = 250;
 // The idle sequences, by the effect they are shown with.
 constexpr int kStay01Ms = 1750, kStay03Ms = 2260, kStay04Ms = 2170, kStay05Ms = 3950, kStay06Ms = 5000;
 
-std::string Num(const std::string& stem, int i) {
-  char b[8];
-  std::snprintf(b, sizeof b, "%02d", i);
-  return stem + "_" + b + ".img";
-}
-
 class CHeroArt {
 public:
   explicit CHeroArt(CCastSet& set) : set_(set) {}
