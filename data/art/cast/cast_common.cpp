@@ -305,10 +305,14 @@ void CCastSet::Sheets(const fs::path& dir, const std::string& name, int scale) c
       pageH += h;
     }
     (void)sheetH;
+    (void)sheetW;
     for (size_t page = 0; page < pages.size(); ++page) {
-    int height = 0;
-    for (const SRow& r : pages[page]) height += r.h * scale + 4;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, sheetW, height);
+    int height = 0, width = 0;
+    for (const SRow& r : pages[page]) {
+      height += r.h * scale + 4;
+      width = std::max(width, kLabel + r.count * r.w * scale);
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(surface);
     Rgb(cr, 0x202020);
     cairo_paint(cr);
@@ -392,6 +396,44 @@ void CCastSet::Sheets(const fs::path& dir, const std::string& name, int scale) c
     cairo_surface_destroy(surface);
     }
   }
+}
+
+void CCastSet::Catalogue(const fs::path& dir, const std::string& name, const std::vector<std::string>& files,
+                         int scale) const {
+  const int bands[6] = {0x8fd3ff, 0xffcf8a, 0x5fa8d3, 0x0f3057, 0x4a1a12, 0x14163a};
+  int w = 0, h = 0;
+  for (const std::string& f : files) {
+    w += Get(f).w + 4;
+    h = std::max(h, Get(f).h);
+  }
+  int rowH = h + 4;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w * (scale + 1), rowH * 6 * scale);
+  cairo_t* cr = cairo_create(surface);
+  for (int b = 0; b < 6; ++b) {
+    cairo_rectangle(cr, 0, b * rowH * scale, w * (scale + 1), rowH * scale);
+    Rgb(cr, bands[b]);
+    cairo_fill(cr);
+    // Each row: the pictures at 1x, then enlarged.
+    int x = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+      int s = pass ? scale : 1;
+      for (const std::string& f : files) {
+        const SPicture& p = Get(f);
+        cairo_save(cr);
+        cairo_translate(cr, x, b * rowH * scale + 2);
+        cairo_scale(cr, s, s);
+        cairo_set_source_surface(cr, p.surface, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        x += (p.w + 4) * s;
+      }
+    }
+  }
+  cairo_destroy(cr);
+  fs::create_directories(dir);
+  cairo_surface_write_to_png(surface, (dir / (name + ".png")).string().c_str());
+  cairo_surface_destroy(surface);
 }
 
 int RunGenerator(int argc, char** argv, const char* usage,

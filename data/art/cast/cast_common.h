@@ -151,6 +151,10 @@ public:
     underlays_[effect] = {&picture, layer};
   }
   const std::vector<SEffectFileEffect>& effects() const { return file_.effects; }
+  // A row of pictures over each world's colours, at 1x and enlarged:
+  // DIR/<name>.png.
+  void Catalogue(const fs::path& dir, const std::string& name, const std::vector<std::string>& files,
+                 int scale) const;
 
 private:
   struct SPlaced {
