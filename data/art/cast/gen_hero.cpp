@@ -350,6 +350,7 @@ const SPicture& Beam(CCastSet& set, const std::string& file) {
     cairo_pattern_add_color_stop_rgba(fade, 0.35, 0, 0, 0, 1);
     cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 1);
     cairo_mask(cr, fade);
+    cairo_new_path(cr);
     cairo_pattern_destroy(fade);
     cairo_pattern_destroy(g);
     Ellipse(cr, 24, 234, 22, 5);
