@@ -12,6 +12,7 @@
 // Writes STAGE_DIR/game/GFX/EFFECTS/BOMBS/... and STAGE_DIR/others/EFFECTS/.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -238,11 +239,34 @@ void TimeBomb(cairo_t* cr, double hand, double blink, double wobble) {
   cairo_restore(cr);
 }
 
+// The lowest row of a canvas with more than half opacity.
+int LowestRow(const CCanvas& c) {
+  cairo_surface_flush(c.surface());
+  const uint8_t* data = cairo_image_surface_get_data(c.surface());
+  int stride = cairo_image_surface_get_stride(c.surface());
+  for (int y = c.height() - 1; y >= 0; --y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < c.width(); ++x)
+      if ((row[x] >> 24) > 128) return y;
+  }
+  return c.height() - 1;
+}
+
+// A bomb in a 32 x 28 picture; lying ones are dropped onto the bottom row.
 const SPicture& BombPicture(CCastSet& set, const std::string& file, const std::function<void(cairo_t*)>& draw,
-                            double scale = 1) {
+                            double scale = 1, bool onFloor = false) {
+  double drop = 0;
+  if (onFloor) {
+    CCanvas probe(32, 28);
+    Draw(probe, [&](cairo_t* cr) {
+      cairo_translate(cr, 16, 16);
+      draw(cr);
+    });
+    drop = 27 - LowestRow(probe);
+  }
   CCanvas c(32, 28);
   Draw(c, [&](cairo_t* cr) {
-    cairo_translate(cr, 16, 16);
+    cairo_translate(cr, 16, 16 + drop);
     cairo_scale(cr, scale, scale);
     draw(cr);
   });
@@ -404,7 +428,7 @@ void MakeBombs(const fs::path& stage, const fs::path* preview) {
     std::string stem = kind.stem;
     std::vector<const SPicture*> lie;
     for (int k = 0; k < 4; ++k)
-      lie.push_back(&BombPicture(set, Num(stem, k), [&](cairo_t* cr) { kind.lying(cr, k); }));
+      lie.push_back(&BombPicture(set, Num(stem, k), [&](cairo_t* cr) { kind.lying(cr, k); }, 1, true));
     std::vector<const SPicture*> grow;
     const double scales[3] = {0.3, 0.65, 1.2};
     for (int k = 0; k < 3; ++k)

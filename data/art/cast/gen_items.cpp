@@ -360,7 +360,7 @@ const SPicture& CoinPicture(CCastSet& set, const SCoin& coin, const std::string&
   CCanvas c(24, 24);
   Draw(c, [&](cairo_t* cr) {
     double w = std::max(0.14, std::abs(std::cos(turn * kPi)));
-    double cy = 23 - coin.r - 1;
+    double cy = 23 - coin.r;
     SMaterial m = Mat(coin.metal);
     // The rim seen as a thin band when the coin turns.
     double edge = std::sin(turn * kPi) * 2.2;
@@ -406,7 +406,8 @@ const SPicture& CoinPicture(CCastSet& set, const SCoin& coin, const std::string&
 const SPicture& Badge(CCastSet& set, const std::string& file, const char* letter, double shine, double scale) {
   CCanvas c(36, 36);
   Draw(c, [&](cairo_t* cr) {
-    cairo_translate(cr, 18, 19);
+    // The lowest points of the star stand on the bottom row.
+    cairo_translate(cr, 18, 21.4);
     cairo_scale(cr, scale, scale);
     const double outer = 16.5, inner = 9.2;
     auto star = [&](double o, double in) {
