@@ -26,20 +26,6 @@ constexpr int kSize = 32;
 // The surface band's lower edge lies around this row.
 constexpr double kSurfaceDepth = 8;
 
-// Deterministic small random numbers (an LCG), one stream per tile.
-class CDice {
-public:
-  explicit CDice(unsigned seed) : state_(seed * 2654435761u + 12345u) {}
-  double Next() {
-    state_ = state_ * 1103515245u + 12345u;
-    return ((state_ >> 8) & 0xFFFF) / 65536.0;
-  }
-  double Range(double lo, double hi) { return lo + (hi - lo) * Next(); }
-
-private:
-  unsigned state_;
-};
-
 // Which sides of the cell are the outside of the platform.
 struct SEdges {
   bool top, left, right, bottom;
