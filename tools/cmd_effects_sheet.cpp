@@ -177,6 +177,7 @@ void RunEffectsSheet(SArgs& args) {
     }
     y += lineHeight + 2 * kGap;
   }
+  width += width % 2;  // even, so that img from-png takes the sheet
   SSheet sheet{width, y, {}};
   sheet.rgba.resize(static_cast<size_t>(width) * y * 4);
   sheet.Fill(0, 0, width, y, kSheetBack);
