@@ -392,14 +392,15 @@ SEffectFileEffect Popup(const std::string& name, const SPicture& pic, const SPic
   e.frameCount = 9;
   e.duration = kPopupMs;
   int total = pic.width + (icon ? icon->width : 0);
-  auto rise = [&](double t) { return -56 - static_cast<int>(std::lround(44 * Ease(t / (8.0 / 9)))); };
+  // The bottom of the pop-up starts just over the head (the hero is about 44 px tall).
+  auto rise = [&](double t) { return -48 - static_cast<int>(std::lround(44 * Ease(t / (8.0 / 9)))); };
   auto op = [&](double t) { return t < 0.01 ? 120 : t > 0.8 ? 0 : t > 0.6 ? 150 : 255; };
   e.layers.push_back(Layer(pic, 60, Keys(9, [&](double t) {
-    return SKey{-total / 2 + (icon ? icon->width : 0), rise(t) - pic.height / 2, op(t)};
+    return SKey{-total / 2 + (icon ? icon->width : 0), rise(t) - pic.height, op(t)};
   })));
   if (icon)
     e.layers.push_back(Layer(*icon, 60, Keys(9, [&](double t) {
-      return SKey{-total / 2, rise(t) - icon->height / 2, op(t)};
+      return SKey{-total / 2, rise(t) - (pic.height + icon->height) / 2, op(t)};
     })));
   return e;
 }
