@@ -179,30 +179,3 @@ void FillOutlined(cairo_t* cr, int fill, int outlineRgb, double width) {
 }
 
 }  // namespace art
-
-namespace art {
-
-void SaveDithered(const CCanvas& canvas, const fs::path& root, const std::string& pictureName) {
-  static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-  cairo_surface_t* surface = canvas.surface();
-  cairo_surface_flush(surface);
-  const uint8_t* data = cairo_image_surface_get_data(surface);
-  int stride = cairo_image_surface_get_stride(surface);
-  int width = canvas.width(), height = canvas.height();
-  std::vector<uint16_t> pixels(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-    for (int x = 0; x < width; ++x) {
-      uint32_t p = row[x];
-      // Thresholds spread over one step of 5 bits (8) and of 6 bits (4); on
-      // average the truncation then keeps the colour.
-      double t = (kBayer[y & 3][x & 3] + 0.5) / 16.0;
-      auto q = [&](int v, int step) { return std::min(255, static_cast<int>(v + t * step)); };
-      int r = q((p >> 16) & 255, 8), g = q((p >> 8) & 255, 4), b = q(p & 255, 8);
-      pixels[static_cast<size_t>(y) * width + x] = static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-    }
-  }
-  WriteFile(DiskPath(root, pictureName), EncodeImageFile(width, height, pixels.data()));
-}
-
-}  // namespace art

@@ -81,25 +81,3 @@ void FillShadedOutlined(cairo_t* cr, int top, int bottom, double y0, double y1, 
 void FillOutlined(cairo_t* cr, int fill, int outlineRgb, double width = 2.0);
 
 }  // namespace art
-
-namespace art {
-
-// The canvas as a picture without mask, with ordered dithering on the way to
-// RGB565, so that wide soft gradients (backgrounds) do not show bands.
-void SaveDithered(const CCanvas& canvas, const fs::path& root, const std::string& pictureName);
-
-// Deterministic small random numbers for generators (a fixed LCG).
-class CDice {
-public:
-  explicit CDice(unsigned seed) : state_(seed * 2654435761u + 12345u) {}
-  double Next() {
-    state_ = state_ * 1103515245u + 12345u;
-    return ((state_ >> 8) & 0xFFFF) / 65536.0;
-  }
-  double Range(double lo, double hi) { return lo + (hi - lo) * Next(); }
-
-private:
-  unsigned state_;
-};
-
-}  // namespace art

@@ -15,12 +15,15 @@
 #include <vector>
 
 #include "art/art_common.h"
+#include "world_common.h"
 #include "world_palette.h"
 
 namespace {
 
 using namespace art;
+using world::CDice;
 using world::kWorlds;
+using world::SaveDithered;
 
 constexpr int kW = 640, kH = 480;
 

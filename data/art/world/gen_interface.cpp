@@ -11,16 +11,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "art/art_common.h"
 #include "game/asset_names.h"
-#include "graphics/image.h"
-#include "graphics/image_writer.h"
+#include "world_common.h"
 
 namespace {
 
@@ -324,24 +321,18 @@ void OptionFlag(const fs::path& menu, bool on) {
 
 // Background 6 as a cairo surface, to draw the hero picture over.
 cairo_surface_t* MenuBackground(const fs::path& stage) {
-  fs::path path = DiskPath(stage / "bg6", "GFX\\BACKGROUNDS\\Background_06.img");
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   SImageFile file;
-  std::string why;
-  if (!DecodeImageFile(bytes.data(), bytes.size(), file, &why) || file.format != IMG_FORMAT_RGB565)
-    throw std::runtime_error("cannot read " + path.string() + ": " + why);
+  if (!world::ReadStaged(stage / "bg6", "GFX\\BACKGROUNDS\\Background_06.img", file) ||
+      file.format != IMG_FORMAT_RGB565)
+    throw std::runtime_error("background 6 is not staged: run gen_backgrounds first");
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, file.width, file.height);
   cairo_surface_flush(s);
   uint8_t* data = cairo_image_surface_get_data(s);
   int stride = cairo_image_surface_get_stride(s);
   for (int y = 0; y < file.height; ++y)
-    for (int x = 0; x < file.width; ++x) {
-      uint16_t p = file.colour[static_cast<size_t>(y) * file.width + x];
-      int r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-      uint32_t rgb = ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
-      reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride)[x] = rgb;
-    }
+    for (int x = 0; x < file.width; ++x)
+      reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride)[x] =
+          world::Rgb888(file.colour[static_cast<size_t>(y) * file.width + x]);
   cairo_surface_mark_dirty(s);
   return s;
 }

@@ -28,6 +28,7 @@
 #include "game/level_file.h"
 #include "graphics/image.h"
 #include "graphics/image_writer.h"
+#include "world_common.h"
 
 namespace {
 
@@ -44,12 +45,8 @@ std::vector<uint8_t> ReadBytes(const fs::path& path) {
 
 // A staged .img file as a CImage that owns its pixels; null when missing.
 std::unique_ptr<CImage> LoadStaged(const fs::path& root, const std::string& name) {
-  std::vector<uint8_t> bytes = ReadBytes(DiskPath(root, name));
-  if (bytes.empty()) return nullptr;
   SImageFile file;
-  std::string why;
-  if (!DecodeImageFile(bytes.data(), bytes.size(), file, &why))
-    throw std::runtime_error("cannot read " + name + ": " + why);
+  if (!world::ReadStaged(root, name, file)) return nullptr;
   auto image = std::make_unique<CImage>();
   if (!image->Create(file.width, file.height, file.format)) throw std::runtime_error("out of memory");
   for (int y = 0; y < file.height; ++y) {
@@ -100,15 +97,17 @@ cairo_surface_t* Shrink(const CImage& field) {
     for (int tx = 0; tx < kThumbW; ++tx) {
       double x0 = tx * 3.2, x1 = x0 + 3.2, y0 = ty * 3.2, y1 = y0 + 3.2;
       double sum[3] = {0, 0, 0}, area = 0;
-      for (int y = static_cast<int>(y0); y < std::ceil(y1); ++y)
-        for (int x = static_cast<int>(x0); x < std::ceil(x1); ++x) {
+      // (3.2 is not exact in binary: the far edge must not run past the field.)
+      int yEnd = std::min<int>(static_cast<int>(std::ceil(y1 - 1e-9)), field.height);
+      int xEnd = std::min<int>(static_cast<int>(std::ceil(x1 - 1e-9)), field.width);
+      for (int y = static_cast<int>(y0); y < yEnd; ++y)
+        for (int x = static_cast<int>(x0); x < xEnd; ++x) {
           double w = (std::min<double>(x + 1, x1) - std::max<double>(x, x0)) *
                      (std::min<double>(y + 1, y1) - std::max<double>(y, y0));
-          uint16_t p = field.Row16(y)[x];
-          int r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-          sum[0] += w * (r << 3 | r >> 2);
-          sum[1] += w * (g << 2 | g >> 4);
-          sum[2] += w * (b << 3 | b >> 2);
+          uint32_t rgb = world::Rgb888(field.Row16(y)[x]);
+          sum[0] += w * (rgb >> 16);
+          sum[1] += w * ((rgb >> 8) & 255);
+          sum[2] += w * (rgb & 255);
           area += w;
         }
       uint32_t rgb = 0;

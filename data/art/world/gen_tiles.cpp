@@ -14,11 +14,13 @@
 
 #include "art/art_common.h"
 #include "art/tiles.h"
+#include "world_common.h"
 #include "world_palette.h"
 
 namespace {
 
 using namespace art;
+using world::CDice;
 using world::kWorlds;
 using world::SWorldPalette;
 
@@ -326,11 +328,14 @@ void Surface(cairo_t* cr, int theme, bool decorated, CDice& dice) {
     case 2:
       for (int i = 0; i < 5; ++i) Rect(cr, std::floor(dice.Range(2, 29)), std::floor(dice.Range(4, 7)), 1, 1, p.surfaceDark, 0.7);
       if (decorated) {
-        // Pebbles half sunk in the crust.
-        for (int i = 0; i < 3; ++i) {
-          double x = 6 + i * 9 + dice.Range(-1, 1);
-          Ellipse(cr, x, 6, 2.4, 1.6);
-          FillOutlined(cr, i == 1 ? 0xD9534F : 0xB07850, Outline(0xB07850), 1.0);
+        // A carved frieze of little red triangles along the top stratum.
+        for (int i = 0; i < 4; ++i) {
+          double x = 2 + i * 8;
+          cairo_move_to(cr, x, 19);
+          cairo_line_to(cr, x + 4, 13);
+          cairo_line_to(cr, x + 8, 19);
+          cairo_close_path(cr);
+          FillOutlined(cr, i % 2 ? p.accent2 : Shade(p.accent2, 0.8), p.bodyDark, 1.0);
         }
       }
       break;
