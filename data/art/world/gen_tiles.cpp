@@ -328,14 +328,16 @@ void Surface(cairo_t* cr, int theme, bool decorated, CDice& dice) {
     case 2:
       for (int i = 0; i < 5; ++i) Rect(cr, std::floor(dice.Range(2, 29)), std::floor(dice.Range(4, 7)), 1, 1, p.surfaceDark, 0.7);
       if (decorated) {
-        // A carved frieze of little red triangles along the top stratum.
+        // A carved frieze of diamonds along the top stratum (carved, not
+        // coloured, so that it never reads as spikes).
         for (int i = 0; i < 4; ++i) {
-          double x = 2 + i * 8;
-          cairo_move_to(cr, x, 19);
-          cairo_line_to(cr, x + 4, 13);
-          cairo_line_to(cr, x + 8, 19);
+          double x = 4 + i * 8;
+          cairo_move_to(cr, x, 12.5);
+          cairo_line_to(cr, x + 3, 16);
+          cairo_line_to(cr, x, 19.5);
+          cairo_line_to(cr, x - 3, 16);
           cairo_close_path(cr);
-          FillOutlined(cr, i % 2 ? p.accent2 : Shade(p.accent2, 0.8), p.bodyDark, 1.0);
+          FillOutlined(cr, p.bodyLight, p.bodyDark, 1.0);
         }
       }
       break;
