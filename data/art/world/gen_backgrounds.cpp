@@ -4,7 +4,6 @@
 //
 // usage: gen_backgrounds STAGE_DIR   (writes STAGE_DIR/bgN/GFX/BACKGROUNDS/)
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -452,14 +451,10 @@ void Menu(cairo_t* cr) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: gen_backgrounds STAGE_DIR\n");
-    return 1;
-  }
-  try {
+  return world::GeneratorMain(argc, argv, "gen_backgrounds", [](const fs::path& stageDir) {
     const std::function<void(cairo_t*)> worlds[6] = {Meadow, Desert, Ice, Volcano, Castle, Menu};
     for (int n = 1; n <= 6; ++n) {
-      fs::path root = fs::path(argv[1]) / ("bg" + std::to_string(n));
+      fs::path root = stageDir / ("bg" + std::to_string(n));
       fs::remove_all(root / "GFX" / "BACKGROUNDS");
       CCanvas canvas(kW, kH);
       worlds[n - 1](canvas.cr());
@@ -467,11 +462,5 @@ int main(int argc, char** argv) {
       std::snprintf(name, sizeof name, "GFX\\BACKGROUNDS\\Background_%02d.img", n);
       SaveDithered(canvas, root, name);
     }
-    cairo_debug_reset_static_data();
-    FcFini();
-    return 0;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "gen_backgrounds: %s\n", e.what());
-    return 1;
-  }
+  });
 }

@@ -7,7 +7,6 @@
 // Reads STAGE_DIR/bg6/GFX/BACKGROUNDS/Background_06.img (the hero picture has
 // no mask, so it carries the menu background behind the hero).
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <cstdio>
@@ -94,18 +93,6 @@ void Groove(cairo_t* cr, double x0, double y0, double x1, double y1) {
 
 // --- small icons of the HUD ---
 
-void Heart(cairo_t* cr, double cx, double cy, double s) {
-  cairo_new_path(cr);
-  cairo_move_to(cr, cx, cy + s * 0.9);
-  cairo_curve_to(cr, cx - s * 1.4, cy - s * 0.1, cx - s * 0.8, cy - s * 1.2, cx, cy - s * 0.45);
-  cairo_curve_to(cr, cx + s * 0.8, cy - s * 1.2, cx + s * 1.4, cy - s * 0.1, cx, cy + s * 0.9);
-  cairo_close_path(cr);
-  FillShadedOutlined(cr, 0xFF6B7A, 0xD62E4A, cy - s, cy + s, Outline(0xD62E4A), 2);
-  Ellipse(cr, cx - s * 0.45, cy - s * 0.35, s * 0.22, s * 0.15);
-  Rgb(cr, 0xFFFFFF, 0.85);
-  cairo_fill(cr);
-}
-
 void Flag(cairo_t* cr, double x, double y) {
   cairo_move_to(cr, x, y + 22);
   cairo_line_to(cr, x, y);
@@ -147,7 +134,7 @@ void HudPanels(const fs::path& game) {
   {
     CCanvas c(178, 38);
     Plate(c.cr(), 2, 1, 172, 34, 8);
-    Heart(c.cr(), 156, 18, 8);
+    world::Heart(c.cr(), 156, 18, 8);
     c.Save(game, kHudImageNames[4], kHudImageNames[5]);
   }
 }
@@ -172,10 +159,8 @@ void CaptionBar(const fs::path& menu) {
   c.Save(menu, kMenuPictures[MENU_PIC_CAPTION_BAR].picture, kMenuPictures[MENU_PIC_CAPTION_BAR].mask);
 }
 
-// The game's name on a bomb, for the top right panel.
-void TitleEmblem(cairo_t* cr, double cx, double cy) {
-  // A round bomb with a lit fuse.
-  double r = 34;
+// A round cartoon bomb with a cap and a lit fuse.
+void Bomb(cairo_t* cr, double cx, double cy, double r) {
   cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
   cairo_pattern_t* g = cairo_pattern_create_radial(cx - r * 0.4, cy - r * 0.4, 2, cx, cy, r);
   cairo_pattern_add_color_stop_rgb(g, 0, 0.45, 0.52, 0.75);
@@ -183,20 +168,26 @@ void TitleEmblem(cairo_t* cr, double cx, double cy) {
   cairo_set_source(cr, g);
   cairo_fill_preserve(cr);
   cairo_pattern_destroy(g);
-  cairo_set_line_width(cr, 2);
+  cairo_set_line_width(cr, 2 + r / 40);
   Rgb(cr, 0x0A0F24);
   cairo_stroke(cr);
   Ellipse(cr, cx - r * 0.42, cy - r * 0.45, r * 0.22, r * 0.14);
   Rgb(cr, 0xFFFFFF, 0.75);
   cairo_fill(cr);
-  RoundedRect(cr, cx + r * 0.35, cy - r * 1.05, 14, 12, 3);
+  RoundedRect(cr, cx + r * 0.35, cy - r * 1.05, r * 0.4, r * 0.35, 3);
   FillShadedOutlined(cr, 0x9AA3C8, 0x4A5178, cy - r * 1.05, cy - r * 0.75, 0x0A0F24, 2);
   cairo_move_to(cr, cx + r * 0.55, cy - r * 1.05);
   cairo_curve_to(cr, cx + r * 0.7, cy - r * 1.5, cx + r * 1.1, cy - r * 1.2, cx + r * 1.15, cy - r * 1.55);
   cairo_set_line_width(cr, 2.5);
   Rgb(cr, 0x8A6A3A);
   cairo_stroke(cr);
-  Star(cr, cx + r * 1.15, cy - r * 1.58, 8, 0xFFB020);
+  Star(cr, cx + r * 1.15, cy - r * 1.58, 8 + r / 12, 0xFFB020);
+}
+
+// The game's name on a bomb, for the top right panel.
+void TitleEmblem(cairo_t* cr, double cx, double cy) {
+  double r = 34;
+  Bomb(cr, cx, cy, r);
   // The name across the bomb.
   Font(cr, 21, true);
   CentredText(cr, "ZANDREL", cx, cy + r + 30, 0.5);
@@ -392,25 +383,7 @@ void HeroFigure(cairo_t* cr) {
   cairo_arc(cr, 116, 234, 11, 0, 2 * kPi);
   FillShadedOutlined(cr, skin, Shade(skin, 0.85), 223, 245, Outline(skin), 2);
   // The bomb in the raised hand.
-  cairo_arc(cr, 256, 112, 30, 0, 2 * kPi);
-  cairo_pattern_t* g = cairo_pattern_create_radial(244, 100, 2, 256, 112, 30);
-  cairo_pattern_add_color_stop_rgb(g, 0, 0.45, 0.52, 0.75);
-  cairo_pattern_add_color_stop_rgb(g, 1, 0.10, 0.13, 0.28);
-  cairo_set_source(cr, g);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
-  cairo_set_line_width(cr, 2.5);
-  Rgb(cr, 0x0A0F24);
-  cairo_stroke(cr);
-  Ellipse(cr, 244, 98, 7, 4.5);
-  Rgb(cr, 0xFFFFFF, 0.75);
-  cairo_fill(cr);
-  cairo_move_to(cr, 270, 86);
-  cairo_curve_to(cr, 280, 66, 300, 76, 306, 58);
-  cairo_set_line_width(cr, 3);
-  Rgb(cr, 0x8A6A3A);
-  cairo_stroke(cr);
-  Star(cr, 307, 55, 11, 0xFFB020);
+  Bomb(cr, 256, 116, 30);
   cairo_arc(cr, 248, 138, 11, 0, 2 * kPi);
   FillShadedOutlined(cr, skin, Shade(skin, 0.85), 127, 149, Outline(skin), 2);
   // Head with a cap, a big grin and bright eyes.
@@ -506,12 +479,8 @@ void HintPiece(const fs::path& menu, int which, int height) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: gen_interface STAGE_DIR\n");
-    return 1;
-  }
-  try {
-    fs::path stage = argv[1];
+  return world::GeneratorMain(argc, argv, "gen_interface", [](const fs::path& stageDir) {
+    fs::path stage = stageDir;
     fs::path game = stage / "game", menu = stage / "menu";
     fs::remove_all(game / "GFX" / "INTERFACE" / "GAME");
     fs::remove_all(menu / "GFX" / "INTERFACE" / "MENU");
@@ -534,11 +503,5 @@ int main(int argc, char** argv) {
     HintPiece(menu, 0, 24);
     HintPiece(menu, 1, 8);
     HintPiece(menu, 2, 24);
-    cairo_debug_reset_static_data();
-    FcFini();
-    return 0;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "gen_interface: %s\n", e.what());
-    return 1;
-  }
+  });
 }

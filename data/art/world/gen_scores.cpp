@@ -6,7 +6,6 @@
 //
 // usage: gen_scores STAGE_DIR
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +18,7 @@
 #include "art/art_common.h"
 #include "effects/effect_writer.h"
 #include "game/asset_names.h"
+#include "world_common.h"
 
 namespace {
 
@@ -407,17 +407,7 @@ SEffectFileEffect Popup(const std::string& name, const SPicture& pic, const SPic
 
 SPicture HeartIcon(const fs::path& game) {
   CCanvas c(26, 24);
-  cairo_t* cr = c.cr();
-  double cx = 13, cy = 12, s = 9;
-  cairo_new_path(cr);
-  cairo_move_to(cr, cx, cy + s * 0.95);
-  cairo_curve_to(cr, cx - s * 1.45, cy - s * 0.1, cx - s * 0.8, cy - s * 1.25, cx, cy - s * 0.45);
-  cairo_curve_to(cr, cx + s * 0.8, cy - s * 1.25, cx + s * 1.45, cy - s * 0.1, cx, cy + s * 0.95);
-  cairo_close_path(cr);
-  FillShadedOutlined(cr, 0xFF6B7A, 0xD62E4A, cy - s, cy + s, Outline(0xD62E4A), 2);
-  Ellipse(cr, cx - 4, cy - 3, 2, 1.4);
-  Rgb(cr, 0xFFFFFF, 0.85);
-  cairo_fill(cr);
+  world::Heart(c.cr(), 13, 12, 9);
   c.SaveWithMask(game, std::string(kScoresFolder) + "heart.img");
   return {kScoresFolder, "heart.img", 26, 24};
 }
@@ -425,12 +415,8 @@ SPicture HeartIcon(const fs::path& game) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: gen_scores STAGE_DIR\n");
-    return 1;
-  }
-  try {
-    fs::path stage = argv[1];
+  return world::GeneratorMain(argc, argv, "gen_scores", [](const fs::path& stageDir) {
+    fs::path stage = stageDir;
     fs::path game = stage / "game", others = stage / "others";
     fs::remove_all(game / "GFX" / "EFFECTS" / "EFFECTS_LEVEL");
     fs::remove_all(game / "GFX" / "EFFECTS" / "EFFECTS_SCORES");
@@ -478,11 +464,5 @@ int main(int argc, char** argv) {
     if (!ValidateEffectFile(file, &why)) throw std::runtime_error("scores.effects: " + why);
     std::string text = WriteEffectsText(file, true);
     WriteText(DiskPath(others, "EFFECTS\\scores.effects"), text);
-    cairo_debug_reset_static_data();
-    FcFini();
-    return 0;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "gen_scores: %s\n", e.what());
-    return 1;
-  }
+  });
 }

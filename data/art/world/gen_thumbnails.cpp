@@ -9,7 +9,6 @@
 // Reads STAGE_DIR/others/LEVELS/level%03d.qxlscr10 (1 to 100), the staged
 // backgrounds (bgN) and platform tiles (game).
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <array>
@@ -209,12 +208,8 @@ void Thumbnail(CSources& sources, const SLevelFile& level, const fs::path& menu,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: gen_thumbnails STAGE_DIR\n");
-    return 1;
-  }
-  try {
-    fs::path stage = argv[1];
+  return world::GeneratorMain(argc, argv, "gen_thumbnails", [](const fs::path& stageDir) {
+    fs::path stage = stageDir;
     fs::path menu = stage / "menu";
     // Only the thumbnails: the frame in the same folder belongs to the interface.
     fs::path folder = DiskPath(menu, "GFX\\INTERFACE\\LEVEL_IMAGES");
@@ -232,18 +227,11 @@ int main(int argc, char** argv) {
       if (bytes.empty()) continue;
       SLevelFile level;
       if (ReadLevelFile(bytes.data(), bytes.size(), level) == ELevelRead::WrongMagic) {
-        std::fprintf(stderr, "gen_thumbnails: %s is not a level file\n", name);
-        return 1;
+        throw std::runtime_error(std::string(name) + " is not a level file");
       }
       Thumbnail(sources, level, menu, n);
       ++made;
     }
     std::printf("gen_thumbnails: %d level thumbnails\n", made);
-    cairo_debug_reset_static_data();
-    FcFini();
-    return 0;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "gen_thumbnails: %s\n", e.what());
-    return 1;
-  }
+  });
 }

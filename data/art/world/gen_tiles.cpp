@@ -5,7 +5,6 @@
 //
 // usage: gen_tiles STAGE_DIR   (writes STAGE_DIR/game/GFX/OBJECTS/PLATFORMS/)
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <cstdio>
@@ -522,12 +521,8 @@ void DrawTile(CCanvas& canvas, int theme, int role) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: gen_tiles STAGE_DIR\n");
-    return 1;
-  }
-  try {
-    fs::path root = fs::path(argv[1]) / "game";
+  return world::GeneratorMain(argc, argv, "gen_tiles", [](const fs::path& stageDir) {
+    fs::path root = stageDir / "game";
     fs::remove_all(root / "GFX" / "OBJECTS" / "PLATFORMS");
     for (int tile = 1; tile <= tiles::kTileCount; ++tile) {
       CCanvas canvas(kSize, kSize);
@@ -536,11 +531,5 @@ int main(int argc, char** argv) {
       std::snprintf(name, sizeof name, "GFX\\OBJECTS\\PLATFORMS\\Pl_%02d.img", tile);
       canvas.SaveWithMask(root, name);
     }
-    cairo_debug_reset_static_data();
-    FcFini();
-    return 0;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "gen_tiles: %s\n", e.what());
-    return 1;
-  }
+  });
 }

@@ -3,7 +3,11 @@
 // staged.
 #pragma once
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -71,6 +75,38 @@ inline bool ReadStaged(const art::fs::path& root, const std::string& entryName, 
 inline uint32_t Rgb888(uint16_t p) {
   int r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
   return static_cast<uint32_t>(((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2));
+}
+
+// A cartoon heart (lives), s about half its width.
+inline void Heart(cairo_t* cr, double cx, double cy, double s) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, cx, cy + s * 0.9);
+  cairo_curve_to(cr, cx - s * 1.4, cy - s * 0.1, cx - s * 0.8, cy - s * 1.2, cx, cy - s * 0.45);
+  cairo_curve_to(cr, cx + s * 0.8, cy - s * 1.2, cx + s * 1.4, cy - s * 0.1, cx, cy + s * 0.9);
+  cairo_close_path(cr);
+  art::FillShadedOutlined(cr, 0xFF6B7A, 0xD62E4A, cy - s, cy + s, art::Outline(0xD62E4A), 2);
+  art::Ellipse(cr, cx - s * 0.45, cy - s * 0.35, s * 0.22, s * 0.15);
+  art::Rgb(cr, 0xFFFFFF, 0.85);
+  cairo_fill(cr);
+}
+
+// The whole of a generator's main: `NAME STAGE_DIR`, errors as one line on
+// standard error, and cairo's and fontconfig's caches handed back at the end
+// so that leak checkers see a clean exit.
+inline int GeneratorMain(int argc, char** argv, const char* name, const std::function<void(const art::fs::path&)>& run) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s STAGE_DIR\n", name);
+    return 1;
+  }
+  try {
+    run(argv[1]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", name, e.what());
+    return 1;
+  }
+  cairo_debug_reset_static_data();
+  FcFini();
+  return 0;
 }
 
 }  // namespace world
