@@ -1,14 +1,13 @@
 // The cast of the open data set (hero, monsters, bonuses, bombs, the boss-wide
-// effects): every effect the program asks for is in the built packs and its
-// pictures resolve, timed effects last what the code gives them, pictures
-// stand on their actors' anchors, one-shot effects end on nothing, and the
-// generators give the same bytes every run.
+// effects): the effect sets load cleanly and `effects check` resolves each,
+// timed effects last what the code gives them, pictures stand on their
+// actors' anchors and one-shot effects end on nothing. (The names the program
+// asks for and the generators' repeatability are the data set's own tests.)
 #include <gtest/gtest.h>
 
-#if defined(ZANDREL_GEN_CAST_HERO_PATH) && defined(ZANDREL_GEN_CAST_MONSTERS_PATH) && \
-    defined(ZANDREL_GEN_CAST_ITEMS_PATH) && defined(ZANDREL_GEN_CAST_BOMBS_PATH) && defined(ZANDREL_GEN_CAST_EFFECTS_PATH)
+// Only where the build makes the open data set with its picture generators.
+#ifdef ZANDREL_ART_GENERATORS
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,26 +15,20 @@
 
 #include "core/log.h"
 #include "effects/effect_set.h"
-#include "game/asset_names.h"
 #include "graphics/image.h"
 #include "resources/pack.h"
-#include "support/temp_dir.h"
 #include "tools/tool_runner.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const std::string kFx = std::string(ZANDREL_BUILD_DATA_DIR) + "/FX/";
 
 struct SSetInfo {
   const char* entry;
-  const SNameList* names;  // null: the hero's pose sheet, asked for by no name
 };
 const SSetInfo kSets[] = {
-    {"EFFECTS\\hero.effects", &kHeroEffectNames},       {"EFFECTS\\hero_test.effects", nullptr},
-    {"EFFECTS\\monsters.effects", &kMonstersEffectNames}, {"EFFECTS\\bonuses.effects", &kBonusesEffectNames},
-    {"EFFECTS\\bombs.effects", &kBombsEffectNames},      {"EFFECTS\\bossAll.effects", &kBossAllEffectNames},
+    {"EFFECTS\\hero.effects"},  {"EFFECTS\\hero_test.effects"}, {"EFFECTS\\monsters.effects"},
+    {"EFFECTS\\bonuses.effects"}, {"EFFECTS\\bombs.effects"},     {"EFFECTS\\bossAll.effects"},
 };
 
 // The two built packs and every cast set loaded from them.
@@ -76,15 +69,11 @@ bool CastPacks::loaded_ = false;
 int CastPacks::loadErrors_ = 0;
 std::map<std::string, std::unique_ptr<CEffectSet>>* CastPacks::sets_ = new std::map<std::string, std::unique_ptr<CEffectSet>>;
 
-TEST_F(CastPacks, EveryNameTheProgramAsksForIsThereAndEveryPictureResolves) {
+TEST_F(CastPacks, EverySetLoadsCleanlyAndEffectsCheckResolvesIt) {
   ASSERT_TRUE(loaded_);
   EXPECT_EQ(loadErrors_, 0);
   for (const SSetInfo& s : kSets) {
-    const CEffectSet& set = Set(s.entry);
-    EXPECT_GT(set.GetCount(), 0) << s.entry;
-    if (s.names) {
-      for (size_t i = 0; i < s.names->count; ++i) EXPECT_NE(Effect(s.entry, s.names->names[i]), nullptr) << s.names->names[i];
-    }
+    EXPECT_GT(Set(s.entry).GetCount(), 0) << s.entry;
     SRunResult check = RunTool({"effects", "check", kFx + "game.pack", kFx + "others.pack", s.entry});
     EXPECT_EQ(check.code, 0) << s.entry << ": " << check.out << check.err;
   }
@@ -265,60 +254,6 @@ TEST_F(CastPacks, WalksHaveSixFramesOrMoreAndOneShotsEndOnNothing) {
       int row, left, right;
       EXPECT_FALSE(BottomRow(e, e->frameCount - 1, row, left, right)) << name;
     }
-}
-
-std::map<std::string, std::string> Tree(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file()) files[fs::relative(e.path(), root).string()] = ReadWholeFile(e.path().string());
-  return files;
-}
-
-// A staging path ("game/GFX/EFFECTS/HERO/walk_00.img") as its pack and entry name.
-std::pair<std::string, std::string> PackEntry(const std::string& relative) {
-  size_t slash = relative.find('/');
-  std::string entry = relative.substr(slash + 1);
-  for (char& c : entry)
-    if (c == '/') c = '\\';
-  return {relative.substr(0, slash), entry};
-}
-
-TEST_F(CastPacks, TheGeneratorsGiveTheSameBytesEveryRunAndTheBuiltPacksHoldThem) {
-  ASSERT_TRUE(loaded_);
-  const char* generators[] = {ZANDREL_GEN_CAST_HERO_PATH, ZANDREL_GEN_CAST_MONSTERS_PATH, ZANDREL_GEN_CAST_ITEMS_PATH,
-                              ZANDREL_GEN_CAST_BOMBS_PATH, ZANDREL_GEN_CAST_EFFECTS_PATH};
-  CTempDir first("zandrel-cast-a"), second("zandrel-cast-b");
-  for (const CTempDir* dir : {&first, &second})
-    for (const char* g : generators) {
-      SRunResult r = RunProgram(g, {dir->Path()});
-      ASSERT_EQ(r.code, 0) << g << ": " << r.err;
-    }
-  auto a = Tree(first.Path()), b = Tree(second.Path());
-  EXPECT_GT(a.size(), 1000u);
-  ASSERT_EQ(a.size(), b.size());
-  std::map<std::string, CPack*> packs = {{"game", game_}, {"others", others_}};
-  for (const auto& [name, bytes] : a) {
-    EXPECT_TRUE(b.count(name) && b[name] == bytes) << name;
-    auto [pack, entry] = PackEntry(name);
-    ASSERT_TRUE(packs.count(pack)) << name;
-    int index = packs[pack]->FindFile(entry.c_str());
-    ASSERT_GE(index, 0) << entry;
-    // Pictures are in native order in memory; compare their stored form.
-    CPack* p = packs[pack];
-    std::string stored(reinterpret_cast<const char*>(p->GetFileData(index)), p->GetFileSize(index));
-    if (entry.size() > 4 && entry.compare(entry.size() - 4, 4, ".img") == 0) {
-      bool mask = entry.find("\\m_") != std::string::npos;
-      size_t words = mask ? 4 : stored.size() / 2;
-      for (size_t w = 0; w < words; ++w) std::swap(stored[2 * w], stored[2 * w + 1]);
-    }
-    EXPECT_TRUE(stored == bytes) << entry;
-  }
-}
-
-TEST(CastGenerators, RefuseAMissingStageFolderArgument) {
-  SRunResult r = RunProgram(ZANDREL_GEN_CAST_HERO_PATH, {});
-  EXPECT_EQ(r.code, 2);
-  EXPECT_NE(r.err.find("usage"), std::string::npos);
 }
 
 }  // namespace
