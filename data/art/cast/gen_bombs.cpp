@@ -315,61 +315,100 @@ const SPicture& Puff(CCastSet& set, const std::string& file, double size, double
   return set.Add(file, c, AnchorAt(18, 18));
 }
 
-// One frame of the explosion: t 0 .. 1 through it.
+// One frame of the explosion: t 0 .. 1 through it. A white flash, a lumpy
+// fireball that swells and cools, then the smoke breaking up into puffs
+// that drift apart, rise and thin out.
 const SPicture& Blast(CCastSet& set, const std::string& file, double t, unsigned seed) {
   CCanvas c(96, 96);
   Draw(c, [&](cairo_t* cr) {
     CRandom rnd(seed);
     const double cx = 48, cy = 48;
     if (t < 0.12) {
-      // The flash.
       double r = 12 + t * 150;
       Glow(cr, cx, cy, r * 1.6, 0xfff6c0, 0.9);
+      for (int i = 0; i < 8; ++i) {
+        double a = i * kPi / 4 + 0.2;
+        cairo_move_to(cr, cx + std::cos(a - 0.12) * r, cy + std::sin(a - 0.12) * r);
+        cairo_line_to(cr, cx + std::cos(a) * r * 1.7, cy + std::sin(a) * r * 1.7);
+        cairo_line_to(cr, cx + std::cos(a + 0.12) * r, cy + std::sin(a + 0.12) * r);
+      }
+      Rgb(cr, 0xfff2a0);
+      cairo_fill(cr);
       cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
       Fill(cr, 0xffffff);
       return;
     }
-    double grow = std::min(1.0, (t - 0.1) / 0.35);
-    double r = 20 + 24 * std::sqrt(grow);
-    double heat = std::max(0.0, 1 - (t - 0.1) / 0.6);  // 1 hot .. 0 smoke
-    // Ring of the shock wave early on.
-    if (t < 0.4) {
-      cairo_arc(cr, cx, cy, r + 4 + t * 10, 0, 2 * kPi);
-      cairo_set_line_width(cr, 3 * (1 - t / 0.4) + 0.5);
-      Rgb(cr, 0xfff2b0, 0.8 * (1 - t / 0.4));
-      cairo_stroke(cr);
-    }
-    // A lumpy fireball: lobes of smoke outside, fire within.
     const int n = 9;
     double lobes[n][3];
+    double grow = std::min(1.0, (t - 0.1) / 0.35);
+    double r = 20 + 24 * std::sqrt(grow);
     for (int i = 0; i < n; ++i) {
       double a = i * 2 * kPi / n + rnd.Range(-0.25, 0.25);
-      double d = r * 0.55;
-      lobes[i][0] = cx + std::cos(a) * d;
-      lobes[i][1] = cy + std::sin(a) * d * 0.9 - (1 - heat) * 6;
-      lobes[i][2] = r * (0.42 + rnd.Range(0, 0.12));
+      lobes[i][0] = std::cos(a);
+      lobes[i][1] = std::sin(a);
+      lobes[i][2] = 0.42 + rnd.Range(0, 0.12);
     }
-    auto cloud = [&](double k, int rgb, double alpha) {
-      for (const auto& l : lobes) {
-        cairo_arc(cr, cx + (l[0] - cx) * k, cy + (l[1] - cy) * k, l[2] * k, 0, 2 * kPi);
+    if (t < 0.55) {
+      double heat = 1 - (t - 0.12) / 0.5;  // 1 white hot .. about 0.15
+      if (t < 0.4) {
+        cairo_arc(cr, cx, cy, r + 4 + t * 10, 0, 2 * kPi);
+        cairo_set_line_width(cr, 3 * (1 - t / 0.4) + 0.5);
+        Rgb(cr, 0xfff2b0, 0.8 * (1 - t / 0.4));
+        cairo_stroke(cr);
+      }
+      auto cloud = [&](double k, int rgb, double alpha) {
+        for (const auto& l : lobes) {
+          cairo_arc(cr, cx + l[0] * r * 0.55 * k, cy + l[1] * r * 0.5 * k, r * l[2] * k, 0, 2 * kPi);
+          Rgb(cr, rgb, alpha);
+          cairo_fill(cr);
+        }
+        cairo_arc(cr, cx, cy, r * 0.6 * k, 0, 2 * kPi);
         Rgb(cr, rgb, alpha);
         cairo_fill(cr);
+      };
+      cloud(1.06, 0x4a140a, 1);
+      cloud(1.0, 0xd8301a, 1);
+      cloud(0.8, 0xff7a1a, 1);
+      cloud(0.56, 0xffb83a, std::min(1.0, heat + 0.3));
+      cloud(0.3, 0xfff2a0, std::min(1.0, heat * 1.4));
+      // Smoke starting at the top as it cools.
+      if (heat < 0.5) {
+        for (int i = 0; i < 4; ++i) {
+          double a = -kPi / 2 + (i - 1.5) * 0.6;
+          cairo_arc(cr, cx + std::cos(a) * r * 0.6, cy + std::sin(a) * r * 0.6, r * 0.26, 0, 2 * kPi);
+          Rgb(cr, 0x8a7a76, (0.5 - heat) * 1.4);
+          cairo_fill(cr);
+        }
       }
-      cairo_arc(cr, cx, cy - (1 - heat) * 6 * k, r * 0.6 * k, 0, 2 * kPi);
-      Rgb(cr, rgb, alpha);
-      cairo_fill(cr);
-    };
-    double fade = t > 0.75 ? std::max(0.0, 1 - (t - 0.75) / 0.25) : 1;
-    int smoke = art::Shade(0x5a4a48, 1.0 + 0.4 * (1 - heat));
-    cloud(1.06, 0x2a1a14, 0.9 * fade);
-    cloud(1.0, heat > 0.2 ? 0xc0281a : smoke, fade);
-    if (heat > 0.05) {
-      cloud(0.8, 0xff6a1a, heat * fade);
-      cloud(0.55, 0xffb52a, heat * fade);
-      cloud(0.3, 0xfff2a0, std::min(1.0, heat * 1.3) * fade);
-    } else {
-      cloud(0.7, art::Shade(smoke, 1.25), fade);
+      return;
     }
+    // Smoke: the lobes part into puffs that rise, drift out and thin.
+    double u = (t - 0.55) / 0.45;  // 0 .. 1
+    double alpha = 1 - 0.75 * u;
+    int smoke = art::Shade(0x8a807a, 1.0 + 0.5 * u), line = art::Shade(0x4a403c, 1.0 + 0.6 * u);
+    // Drawn whole, then thinned, so that overlapping puffs stay one cloud.
+    cairo_push_group(cr);
+    for (int pass = 0; pass < 2; ++pass)
+      for (const auto& l : lobes) {
+        double d = r * (0.55 + 0.5 * u);
+        double px = cx + l[0] * d, py = cy + l[1] * d * 0.85 - u * 14;
+        double pr = r * l[2] * (1 - 0.45 * u) + (pass ? 0 : 1.6);
+        cairo_arc(cr, px, py, pr, 0, 2 * kPi);
+        Rgb(cr, pass ? smoke : line);
+        cairo_fill(cr);
+        if (pass) {
+          cairo_arc(cr, px - pr * 0.3, py - pr * 0.3, pr * 0.45, 0, 2 * kPi);
+          Rgb(cr, art::Shade(smoke, 1.25));
+          cairo_fill(cr);
+        }
+      }
+    cairo_arc(cr, cx, cy - u * 14, r * 0.5 * (1 - u), 0, 2 * kPi);
+    Rgb(cr, smoke);
+    cairo_fill(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, alpha);
+    // A last ember glowing inside at first.
+    if (u < 0.4) Glow(cr, cx, cy - u * 10, r * 0.4, 0xff8a30, 0.8 * (1 - u / 0.4));
   });
   return set.Add(file, c, AnchorAt(48, 60));
 }
