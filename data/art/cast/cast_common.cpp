@@ -1,5 +1,7 @@
 #include "cast_common.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -462,6 +464,9 @@ int RunGenerator(int argc, char** argv, const char* usage,
     std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
     return 1;
   }
+  // Hand back cairo's and fontconfig's caches, so leak checkers see a clean exit.
+  cairo_debug_reset_static_data();
+  FcFini();
   return 0;
 }
 

@@ -534,8 +534,9 @@ void MakeBombs(const fs::path& stage, const fs::path* preview) {
                                            cairo_scale(cr, right ? 1 : -1, 1);
                                            Rocket(cr, 0, k);
                                            if (k) Twinkle(cr, -12, 0, 2, 0xffc640);
-                                         }),
-                             0, kCarryBottom + 1 + 3));
+                                         },
+                                         1, true),
+                             0, kCarryBottom + 1));
           set.Effect(std::string(name) + "_HERO", 2 * 150, LAYER_HERO_CARRY, keys);
         } else {
           set.Effect(std::string(name) + "_HERO", 4 * 90, LAYER_HERO_CARRY, carried(!right));

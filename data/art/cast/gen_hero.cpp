@@ -360,24 +360,29 @@ const SPicture& Beam(CCastSet& set, const std::string& file) {
   return set.Add(file, c, AnchorAt(24, 238));
 }
 
-// A small picture that floats up from the hero (a note, a "z").
+// A note of music floating up from the whistling hero.
+const SPicture& Note(CCastSet& set, const std::string& file, int rgb) {
+  CCanvas c(16, 16);
+  Draw(c, [&](cairo_t* cr) {
+    cairo_arc(cr, 6, 12, 2.6, 0, 2 * kPi);
+    cairo_rectangle(cr, 7.6, 2.5, 1.4, 9.5);
+    cairo_move_to(cr, 9, 2.5);
+    cairo_curve_to(cr, 12, 3.5, 13, 5.5, 12.5, 8);
+    cairo_curve_to(cr, 12, 6.5, 11, 5.5, 9, 5.5);
+    cairo_close_path(cr);
+    cairo_set_line_width(cr, 2);
+    Rgb(cr, art::Outline(rgb));
+    cairo_stroke_preserve(cr);
+    Rgb(cr, rgb);
+    cairo_fill(cr);
+  });
+  return set.Add(file, c, AnchorAt(8, 15));
+}
+
+// A letter floating up from the hero (the "z" of a doze).
 const SPicture& Glyph(CCastSet& set, const std::string& file, const char* text, int rgb, double size) {
   CCanvas c(16, 16);
   Draw(c, [&](cairo_t* cr) {
-    if (std::string(text) == "note") {
-      cairo_arc(cr, 6, 12, 2.6, 0, 2 * kPi);
-      cairo_rectangle(cr, 7.6, 2.5, 1.4, 9.5);
-      cairo_move_to(cr, 9, 2.5);
-      cairo_curve_to(cr, 12, 3.5, 13, 5.5, 12.5, 8);
-      cairo_curve_to(cr, 12, 6.5, 11, 5.5, 9, 5.5);
-      cairo_close_path(cr);
-      cairo_set_line_width(cr, 2);
-      Rgb(cr, art::Outline(rgb));
-      cairo_stroke_preserve(cr);
-      Rgb(cr, rgb);
-      cairo_fill(cr);
-      return;
-    }
     art::Font(cr, size, true);
     cairo_text_extents_t e;
     cairo_text_extents(cr, text, &e);
@@ -526,7 +531,7 @@ void MakeHero(const fs::path& stage, const fs::path* preview) {
       p.scarfPhase = k * kPi;
       tap.push_back(&art.Pose(Num("whistle", k), p));
     }
-    const SPicture& note = Glyph(set, "note.img", "note", 0x6a4cff, 0);
+    const SPicture& note = Note(set, "note.img", 0x6a4cff);
     // 50 key frames of 79 ms: the foot taps every 4, a note rises every 12.
     const int n = 50;
     std::vector<SKey> body, notes;
