@@ -26,7 +26,9 @@
 #include "resources/pack_writer.h"
 #include "support/img_file.h"
 
-// The open data set's values for the cast.
+// The open data set's values for the cast, except the monsters' jumps: these
+// clear one and two rows of platforms (64 and 96 px of rise under gravity
+// 0.001 px/ms^2 need more than 358 and 438 px/s).
 inline STuning CastTuning() {
   STuning t;
   t.values.insert(t.values.end(), {
@@ -36,8 +38,8 @@ inline STuning CastTuning() {
                                       {"MA2_RUN_VX", 90},
                                       {"MA3_RUN_VX", 110},
                                       {"MA3_STAY_TIME", 1200},
-                                      {"PERSONAGE_JUMP_1", 320},
-                                      {"PERSONAGE_JUMP_2", 420},
+                                      {"PERSONAGE_JUMP_1", 380},
+                                      {"PERSONAGE_JUMP_2", 480},
                                       {"MP1_RUN_VX", 50},
                                       {"MP2_RUN_VX", 60},
                                       {"MP2_STAY_TIME", 1500},
