@@ -61,6 +61,14 @@ struct STuning {
       {"MONSTER_SPRITE_BORN_PERIOD", 100000000}, {"HERO_BONUS_MAGIC_COUNT", 4}, {"HERO_BONUS_MAGIC_PERIOD", 300},
       {"BONUS_LEVEL_COIN_APEARANCE_PERIOD", 400},
   };
+  void Set(const std::string& name, int32_t value) {
+    for (auto& entry : values)
+      if (entry.first == name) {
+        entry.second = value;
+        return;
+      }
+    values.push_back({name, value});
+  }
 };
 
 inline void InstallTuning(const STuning& tuning) {
