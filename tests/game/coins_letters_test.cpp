@@ -381,16 +381,14 @@ protected:
 TEST_F(LettersWithoutEffectsTest, CoinsAndLettersWorkShowingNothing) {
   CLetter* s = nullptr;
   CCoin* c = nullptr;
-  StartNormal([&] {
-    s = NewLetter(5, kHeroX, kFloorY);
-    c = NewActor<CCoin>(level.get(), 400.0f, 200.0f, 0.0f, 0.0f);
-  });
+  StartNormal([&] { s = NewLetter(5, kHeroX, kFloorY); });
+  c = NewActor<CCoin>(level.get(), 400.0f, 200.0f, 0.0f, 0.0f);
   ASSERT_TRUE(s && c);
   EXPECT_EQ(s->mainSlot.GetInstance(), nullptr);
   EXPECT_EQ(c->slot.GetInstance(), nullptr);
   Run(2100);
   EXPECT_EQ(s->state, LETTER_FLYING_UP);
-  Run(9000);
+  Run(6200);  // 8.3 s after it was made: fading
   EXPECT_EQ(c->state, COIN_FADING);
 }
 
