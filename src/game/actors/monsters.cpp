@@ -21,6 +21,61 @@ int32_t Trunc(float v) { return static_cast<int32_t>(v); }
 // A flyer's speed with a random sign: even draws fly negative, odd positive.
 float RandomSign(float speed) { return (GameRand() % 2 == 0) ? -speed : speed; }
 
+// The passive walkers: on the line they were placed on, without gravity,
+// showing their walk right.
+template <class T>
+void InitWalker(T& m, int32_t x, int32_t y, int32_t patrolEndX) {
+  m.x = static_cast<float>(x);
+  m.y = static_cast<float>(y);
+  m.patrolStartX = x;
+  m.patrolEndX = patrolEndX;
+  m.vx = m.vy = m.ax = m.ay = 0;
+  m.bounce = 0;
+  m.walkSpeed = 0;
+  m.bodySlot.SetEffect(m.fxWalkRight);
+}
+
+// The flyers: diagonal at the tuned speed, signs drawn x first, through
+// the platforms.
+template <class T>
+void InitFlyer(T& m, int32_t x, int32_t y, int speedTuning) {
+  m.x = static_cast<float>(x);
+  m.y = static_cast<float>(y);
+  const float speed = TuningSpeed(speedTuning);
+  m.flyVx = RandomSign(speed);
+  m.flyVy = RandomSign(speed);
+  m.hitsGrid = 0;
+  m.ax = m.ay = 0;
+  m.bounce = 0;
+  m.bodySlot.SetEffect(m.fxFly);
+}
+
+// A flyer's alive frame: bounces inside 16..624 by 32..bottom, then flies
+// at its speed (scaled by the magnet).
+template <class T>
+void Fly(T& m, int speedTuning, float bottom) {
+  m.bodySlot.SetEffect(m.fxFly);
+  const float speed = TuningSpeed(speedTuning);
+  if (m.x < 16) {
+    m.x = 16;
+    m.flyVx = speed;
+  }
+  if (m.x > 624) {
+    m.x = 624;
+    m.flyVx = -speed;
+  }
+  if (m.y < 32) {
+    m.y = 32;
+    m.flyVy = speed;
+  }
+  if (m.y > bottom) {
+    m.y = bottom;
+    m.flyVy = -speed;
+  }
+  m.vx = m.MagnetScaled(m.flyVx);
+  m.vy = m.MagnetScaled(m.flyVy);
+}
+
 }  // namespace
 
 // --- CMonster ---
@@ -156,15 +211,7 @@ CMonsterP1::CMonsterP1(CLevel* level, int32_t y, int32_t x, int32_t patrolEndX)
     : CMonster(level, MonsterFx("MONSTERS_PASSIVE_01_BORN"), KIND_MONSTER_PASSIVE_1) {
   fxWalkLeft = MonsterFx("MONSTERS_PASSIVE_01_WALK_LEFT");
   fxWalkRight = MonsterFx("MONSTERS_PASSIVE_01_WALK_RIGHT");
-  this->x = static_cast<float>(x);
-  this->y = static_cast<float>(y);
-  patrolStartX = x;
-  this->patrolEndX = patrolEndX;
-  // No gravity: they walk on the line they were placed on.
-  vx = vy = ax = ay = 0;
-  bounce = 0;
-  walkSpeed = 0;
-  ShowBody(fxWalkRight);
+  InitWalker(*this, x, y, patrolEndX);
 }
 
 void CMonsterP1::Update() {
@@ -192,15 +239,8 @@ CMonsterP2::CMonsterP2(CLevel* level, int32_t y, int32_t x, int32_t patrolEndX)
   fxWalkLeft = MonsterFx("MONSTERS_PASSIVE_02_WALK_LEFT");
   fxWalkRight = MonsterFx("MONSTERS_PASSIVE_02_WALK_RIGHT");
   fxStay = MonsterFx("MONSTERS_PASSIVE_02_STAY");
-  this->x = static_cast<float>(x);
-  this->y = static_cast<float>(y);
-  patrolStartX = x;
-  this->patrolEndX = patrolEndX;
-  vx = vy = ax = ay = 0;
-  bounce = 0;
-  walkSpeed = 0;
+  InitWalker(*this, x, y, patrolEndX);
   staying = 0;
-  ShowBody(fxWalkRight);
 }
 
 void CMonsterP2::Update() {
@@ -243,41 +283,11 @@ void CMonsterP2::Update() {
 CMonsterFly1::CMonsterFly1(CLevel* level, int32_t x, int32_t y)
     : CMonster(level, MonsterFx("MONSTERS_FLYING_01_BORN"), KIND_MONSTER_FLY_1) {
   fxFly = MonsterFx("MONSTERS_FLYING_01_FLY");
-  this->x = static_cast<float>(x);
-  this->y = static_cast<float>(y);
-  const float speed = TuningSpeed(MF1_FLY_V);
-  flyVx = RandomSign(speed);
-  flyVy = RandomSign(speed);
-  hitsGrid = 0;
-  ax = ay = 0;
-  bounce = 0;
-  ShowBody(fxFly);
+  InitFlyer(*this, x, y, MF1_FLY_V);
 }
 
 void CMonsterFly1::Update() {
-  if (state == MS_ALIVE) {
-    ShowBody(fxFly);
-    const float speed = TuningSpeed(MF1_FLY_V);
-    // Bounces inside 16..624 by 32..480, through the platforms.
-    if (x < 16) {
-      x = 16;
-      flyVx = speed;
-    }
-    if (x > 624) {
-      x = 624;
-      flyVx = -speed;
-    }
-    if (y < 32) {
-      y = 32;
-      flyVy = speed;
-    }
-    if (y > 480) {
-      y = 480;
-      flyVy = -speed;
-    }
-    vx = MagnetScaled(flyVx);
-    vy = MagnetScaled(flyVy);
-  }
+  if (state == MS_ALIVE) Fly(*this, MF1_FLY_V, 480);
   CMonster::Update();
 }
 
@@ -286,44 +296,15 @@ CMonsterFly2::CMonsterFly2(CLevel* level, int32_t x, int32_t y)
   fxFly = MonsterFx("MONSTERS_FLYING_02_FLY");
   fxBomb = MonsterFx("MONSTERS_FLYING_02_BOMB");
   bombSlot.Init(level->screen, 0, 0, true);
-  this->x = static_cast<float>(x);
-  this->y = static_cast<float>(y);
-  const float speed = TuningSpeed(MF2_FLY_V);
-  flyVx = RandomSign(speed);
-  flyVy = RandomSign(speed);
+  InitFlyer(*this, x, y, MF2_FLY_V);
   hasBomb = 1;
-  hitsGrid = 0;
-  ax = ay = 0;
-  bounce = 0;
-  ShowBody(fxFly);
 }
 
 CMonsterFly2::~CMonsterFly2() { bombSlot.Release(); }
 
 void CMonsterFly2::Update() {
   if (state == MS_ALIVE) {
-    ShowBody(fxFly);
-    const float speed = TuningSpeed(MF2_FLY_V);
-    const float bottom = static_cast<float>(TuningInt(MF2_BOTTOM_LINE));
-    if (x < 16) {
-      x = 16;
-      flyVx = speed;
-    }
-    if (x > 624) {
-      x = 624;
-      flyVx = -speed;
-    }
-    if (y < 32) {
-      y = 32;
-      flyVy = speed;
-    }
-    if (y > bottom) {
-      y = bottom;
-      flyVy = -speed;
-    }
-    vx = MagnetScaled(flyVx);
-    vy = MagnetScaled(flyVy);
-
+    Fly(*this, MF2_FLY_V, static_cast<float>(TuningInt(MF2_BOTTOM_LINE)));
     const int32_t now = NowMs();
     if (hasBomb) {
       const CHero* hero = level->hero;
