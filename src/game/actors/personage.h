@@ -91,6 +91,10 @@ T* NewActor(Args&&... args) {
   return actor;
 }
 
+// Conversion of an actor coordinate toward zero, as cells and effect
+// positions take it; values beyond the 32-bit range (a damaged speed can carry
+// an actor anywhere) saturate and NaN gives 0, so no conversion is undefined.
+int32_t TruncToInt(float v);
 // A tuning value by its index (pprAll), 0 while no tuning file is loaded.
 int32_t TuningInt(int index);
 // A speed tuning value in pixels per millisecond (value / 1000).
