@@ -15,7 +15,7 @@ float ThrowSpeed(int32_t facing, float speed) {
   return 0;
 }
 
-int Ix(float v) { return static_cast<int>(v); }
+int Ix(float v) { return TruncPos(v); }
 
 // A visible instance of the left or right effect by facing; none for
 // another facing.

@@ -1,5 +1,6 @@
 #include "game/actors/coins_letters.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "audio/sound.h"
@@ -14,7 +15,7 @@ namespace {
 
 CEffectSet* BonusesSet() { return pResources ? pResources->GetBonusesEffects() : nullptr; }
 
-int Ix(float v) { return static_cast<int>(v); }
+int Ix(float v) { return TruncPos(v); }
 
 bool ValidLetter(int32_t index) { return index >= 1 && index <= LEVEL_LETTERS; }
 
@@ -128,7 +129,13 @@ CLetter::~CLetter() {
 void CLetter::SetState(int32_t s, int32_t duration) {
   if (s == state) return;
   state = s;
-  deadline = duration < 0 ? -1 : static_cast<int32_t>(Now()) + duration;
+  if (duration < 0) {
+    deadline = -1;
+    return;
+  }
+  // A huge tuned lifetime ends at the end of the clock's range.
+  const int64_t end = int64_t(static_cast<int32_t>(Now())) + duration;
+  deadline = end > INT32_MAX ? INT32_MAX : static_cast<int32_t>(end);
 }
 
 bool CLetter::Expired() const { return deadline >= 0 && static_cast<int32_t>(Now()) > deadline; }
