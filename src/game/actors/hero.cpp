@@ -282,30 +282,18 @@ void CHero::Footstep() {
 void CHero::Throw() {
   if (bombCount <= 0) return;
   --bombCount;
+  if (bombKind < 1 || bombKind > 5) return;
+  static const ESoundSample kFlySounds[5] = {SND_HERO_BOMB_FLY_01, SND_HERO_BOMB_FLY_02, SND_HERO_BOMB_FLY_03,
+                                              SND_HERO_BOMB_FLY_04, SND_HERO_BOMB_FLY_05};
+  SoundPlay(kFlySounds[bombKind - 1]);
   const int32_t bx = TruncPos(x);
   const int32_t by = TruncPos(y - 33);
   switch (bombKind) {
-    case 1:
-      SoundPlay(SND_HERO_BOMB_FLY_01);
-      NewActor<CBomb1>(level, bx, by, facing);
-      break;
-    case 2:
-      SoundPlay(SND_HERO_BOMB_FLY_02);
-      NewActor<CBomb2>(level, bx, by, facing);
-      break;
-    case 3:
-      SoundPlay(SND_HERO_BOMB_FLY_03);
-      NewActor<CBomb3>(level, bx, by, facing);
-      break;
-    case 4:
-      SoundPlay(SND_HERO_BOMB_FLY_04);
-      NewActor<CBomb4>(level, bx, by, facing);
-      break;
-    case 5:
-      SoundPlay(SND_HERO_BOMB_FLY_05);
-      NewActor<CBomb5>(level, bx, by, facing);
-      break;
-    default: break;
+    case 1: NewActor<CBomb1>(level, bx, by, facing); break;
+    case 2: NewActor<CBomb2>(level, bx, by, facing); break;
+    case 3: NewActor<CBomb3>(level, bx, by, facing); break;
+    case 4: NewActor<CBomb4>(level, bx, by, facing); break;
+    default: NewActor<CBomb5>(level, bx, by, facing); break;
   }
 }
 
