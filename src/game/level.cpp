@@ -323,6 +323,9 @@ void CLevel::SanitizeLayers() {
 void CLevel::Clear() {
   levelStart = 0;
   CloseHintWindow();
+  // A bonus level left through the pause menu must not leave its countdown
+  // over the next level.
+  timerText.SetVisible(false);
   for (int i = 0; i < LEVEL_LETTERS; ++i) {
     lettersKept[i] = letterInPlay[i];
     CLetter* letter = letters[i];

@@ -118,6 +118,23 @@ TEST_F(LevelPlay, ThePauseKeyEndsTheRunWithItsPlayState) {
   EXPECT_GT(ReadWholeFile(shot).size(), 100u);
 }
 
+TEST_F(LevelPlay, AnEmptyFieldIsWonWithTheAllCoinsBonus) {
+  SLevelFile f = EmptyLevel();
+  for (int col = 0; col < LEVEL_COLS; ++col) f.Cell(LAYER_PLATFORMS, col, 14) = 1;
+  f.Cell(LAYER_STARTS, 9, 13) = KIND_HERO;
+  WriteWholeFile(levelPath, WriteLevelFile(f));
+  const std::string trace = out.File("win.csv");
+  SRunResult r = Play({"--ms", "60000", "--trace", trace});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "playState=3 score=1000 lives=10\n");
+  // The hero's last rows: winning (state 2), inert.
+  const std::string csv = ReadWholeFile(trace);
+  const size_t last = csv.rfind('\n', csv.size() - 2);
+  ASSERT_NE(last, std::string::npos);
+  const std::string row = csv.substr(last + 1);
+  EXPECT_EQ(row.substr(row.find(',')), ",0,0,304,447,0,0,2\n") << row;
+}
+
 TEST_F(LevelPlay, MistakesFailWithOneLine) {
   WriteWholeFile(out.File("bad.qxlscr10"), std::string("QXLSCR99"));
   struct {
