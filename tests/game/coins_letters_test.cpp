@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "game/actor_fixture_hero.h"
@@ -211,6 +212,17 @@ TEST_F(CoinsLettersTest, LetterStatesAndDeadlines) {
   delete l;
   EXPECT_EQ(level->letterInPlay[3], 0);
   EXPECT_EQ(level->letters[3], nullptr);
+}
+
+TEST_F(CoinsLettersTest, AHugeTunedLifetimeEndsAtTheEndOfTheClock) {
+  SetTuningValue("COIN_LIVE_TIME", INT32_MAX);
+  StartNormal();
+  CLetter* l = NewLetter(2, 300, 200);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->deadline, INT32_MAX);
+  Run(100);
+  EXPECT_EQ(l->state, LETTER_ON_FIELD);
+  EXPECT_EQ(keeper->state, COIN_LYING);
 }
 
 TEST_F(CoinsLettersTest, ALetterNobodyTakesSparklesThenFadesAndGoes) {

@@ -99,5 +99,8 @@ int32_t TruncToInt(float v);
 int32_t TuningInt(int index);
 // A speed tuning value in pixels per millisecond (value / 1000).
 float TuningSpeed(int index);
+// A position truncated toward zero; values far outside the field (a damaged
+// speed can carry an actor anywhere) saturate instead of overflowing.
+int32_t TruncPos(float v);
 // An effect id by name; null when the set is missing or has no such effect.
 CEffectData* FindEffect(CEffectSet* set, const char* name);
