@@ -11,9 +11,7 @@ namespace {
 
 CEffectData* MonsterFx(const char* name) { return FindEffect(MonstersEffects(), name); }
 
-int32_t Trunc(float v) { return static_cast<int32_t>(v); }
-
-bool SolidAt(const CPersonage& m, float x, float y) { return m.level->IsSolid(Trunc(x), Trunc(y)); }
+bool SolidAt(const CPersonage& m, float x, float y) { return m.level->IsSolid(TruncPos(x), TruncPos(y)); }
 
 // On a floor: the cell under the feet is solid and the one at the feet free.
 bool Standing(const CPersonage& m) { return SolidAt(m, m.x, m.y + 1) && !SolidAt(m, m.x, m.y); }
@@ -22,7 +20,7 @@ bool Standing(const CPersonage& m) { return SolidAt(m, m.x, m.y + 1) && !SolidAt
 // from a crowding active monster, and back from a wall.
 int32_t WalkingFacing(const CPersonage& m, int32_t facing) {
   if (const CHero* hero = m.level->hero) {
-    if (std::fabs(hero->y - m.y) < 10 && m.level->IsRowClear(Trunc(hero->x), Trunc(m.x), Trunc(m.y)))
+    if (std::fabs(hero->y - m.y) < 10 && m.level->IsRowClear(TruncPos(hero->x), TruncPos(m.x), TruncPos(m.y)))
       facing = m.x <= hero->x ? FACING_RIGHT : FACING_LEFT;
   }
   if (m.touched &&

@@ -16,8 +16,6 @@ namespace {
 
 CEffectData* MonsterFx(const char* name) { return FindEffect(MonstersEffects(), name); }
 
-int32_t Trunc(float v) { return static_cast<int32_t>(v); }
-
 // A flyer's speed with a random sign: even draws fly negative, odd positive.
 float RandomSign(float speed) { return (GameRand() % 2 == 0) ? -speed : speed; }
 
@@ -127,7 +125,7 @@ void CMonster::Kill(bool drop) {
   ay = 0.0015f;
   hitsGrid = 0;
   touchesActors = 0;
-  if (drop) level->DropLoot(Trunc(x), Trunc(y));
+  if (drop) level->DropLoot(TruncPos(x), TruncPos(y));
 }
 
 void CMonster::Freeze() {
@@ -145,7 +143,7 @@ void CMonster::Magnetize() {
   magnetTime = NowMs();
   if (!magnetFx) {
     magnetFx = new CEffect;
-    magnetFx->Init(level->screen, fxMagnet, Trunc(x), Trunc(y), true);
+    magnetFx->Init(level->screen, fxMagnet, TruncPos(x), TruncPos(y), true);
   }
 }
 
@@ -197,7 +195,7 @@ void CMonster::Update() {
     magnet = 0;
     DestroyMagnetFx();
   }
-  const int32_t px = Trunc(x), py = Trunc(y);
+  const int32_t px = TruncPos(x), py = TruncPos(y);
   freezeSlot.SetPosition(px, py);
   if (magnetFx) magnetFx->SetPosition(px, py);
   bodySlot.SetPosition(px, py);
@@ -310,7 +308,7 @@ void CMonsterFly2::Update() {
       const CHero* hero = level->hero;
       if (hero && std::fabs(hero->x - x) < 10 && hero->y > y && !frozen) {
         SoundPlay(SND_HERO_BOMB_FLY_01);
-        NewActor<CMonsterFly2Bomb>(level, Trunc(x), Trunc(y + 32));
+        NewActor<CMonsterFly2Bomb>(level, TruncPos(x), TruncPos(y + 32));
         hasBomb = 0;
         bombTime = now;
       }
@@ -320,7 +318,7 @@ void CMonsterFly2::Update() {
   }
   CMonster::Update();
   bombSlot.SetEffect(hasBomb ? fxBomb : nullptr);
-  bombSlot.SetPosition(Trunc(x), Trunc(y));
+  bombSlot.SetPosition(TruncPos(x), TruncPos(y));
 }
 
 // --- the flyer's bomb ---
@@ -343,9 +341,9 @@ void CMonsterFly2Bomb::Update() {
   if (y < 0) removeMe = 1;
   if (touched && touchedKind == KIND_HERO && !removeMe) {
     removeMe = 1;
-    NewActor<CBoom>(level, Trunc(x), Trunc(y));
+    NewActor<CBoom>(level, TruncPos(x), TruncPos(y));
   }
-  effect.SetPosition(Trunc(x), Trunc(y));
+  effect.SetPosition(TruncPos(x), TruncPos(y));
 }
 
 // --- sprite monster ---
