@@ -206,7 +206,9 @@ TEST_F(HelpTextsTest, EveryHintPageFitsTheHintWindow) {
       ASSERT_NE(sprite, nullptr) << "element " << i << " did not load";
       SSpriteRect r = sprite->GetRect();
       EXPECT_LE(r.right, right - (kHintTextX - kHintLeft)) << "element " << i << " is too wide";
-      EXPECT_LE(r.bottom, windowBottom - bottomH / 2) << "element " << i << " below the window";
+      // Inside the frame the bottom piece draws along its lower quarter.
+      EXPECT_LE(r.bottom, windowBottom - bottomH / 4) << "element " << i << " below the window";
+      EXPECT_GE(r.top, kHintTop) << "element " << i << " above the window";
     }
   }
 }

@@ -109,7 +109,7 @@ std::string Describe(const std::vector<SLevelProblem>& problems) {
 // ---------------------------------------------------------------------------
 // The movement pass.
 
-TEST(HeroMoves, TheMovementPassLandsFallsWrapsAndStopsAtWalls) {
+TEST(LevelCheckMoves, TheMovementPassLandsFallsWrapsAndStopsAtWalls) {
   SLevelFile level = MapLevel(R"(
 ....................
 ....................
@@ -183,7 +183,7 @@ const char* const kClimb = R"(
 ====================
 )";
 
-TEST(HeroMoves, TwoCellClimbsHoldAtEveryFrameTimeThreeOnlyAtShortFrames) {
+TEST(LevelCheckMoves, TwoCellClimbsHoldAtEveryFrameTimeThreeOnlyAtShortFrames) {
   SLevelFile level = MapLevel(kClimb);
   const uint8_t* grid = level.layers[LAYER_PLATFORMS];
   struct SCase {
@@ -201,7 +201,7 @@ TEST(HeroMoves, TwoCellClimbsHoldAtEveryFrameTimeThreeOnlyAtShortFrames) {
   }
 }
 
-TEST(HeroMoves, FallingOutAtTheBottomAndWalkingOffTheSideComeBackOnTheScreen) {
+TEST(LevelCheckMoves, FallingOutAtTheBottomAndWalkingOffTheSideComeBackOnTheScreen) {
   // The platform at the top is reached only by falling through the hole; the
   // pocket at the right only through the screen's side, past the tall wall.
   SLevelFile level = MapLevel(R"(
@@ -235,12 +235,12 @@ TEST(HeroMoves, FallingOutAtTheBottomAndWalkingOffTheSideComeBackOnTheScreen) {
 // ---------------------------------------------------------------------------
 // The rules.
 
-TEST(LevelRules, AGoodLevelHasNoProblem) {
+TEST(LevelCheckRules, AGoodLevelHasNoProblem) {
   std::vector<SLevelProblem> problems = CheckLevel(MapLevel(kGood), Options());
   EXPECT_TRUE(problems.empty()) << Describe(problems);
 }
 
-TEST(LevelRules, EveryBrokenRuleIsReportedAtItsCell) {
+TEST(LevelCheckRules, EveryBrokenRuleIsReportedAtItsCell) {
   struct SCase {
     const char* what;
     void (*breakIt)(SLevelFile&);
@@ -317,7 +317,7 @@ TEST(LevelRules, EveryBrokenRuleIsReportedAtItsCell) {
   }
 }
 
-TEST(LevelRules, BossAndBonusLevelsNeedTheirOwnThings) {
+TEST(LevelCheckRules, BossAndBonusLevelsNeedTheirOwnThings) {
   auto boss = [](uint8_t number) {
     SLevelFile l = MapLevel(kGood, 3);
     l.bossNumber = number;
@@ -452,7 +452,7 @@ std::string StagedLevel(int n) {
   return kBuild + "/data_stage/others/LEVELS/" + name;
 }
 
-class Campaign : public ::testing::Test {
+class LevelCampaign : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     pack = new CPack;
@@ -473,10 +473,10 @@ protected:
   static CPack* pack;
   static std::vector<SLevelFile> levels;
 };
-CPack* Campaign::pack = nullptr;
-std::vector<SLevelFile> Campaign::levels;
+CPack* LevelCampaign::pack = nullptr;
+std::vector<SLevelFile> LevelCampaign::levels;
 
-TEST_F(Campaign, EveryLevelPassesTheCheckWithTheBuiltTuning) {
+TEST_F(LevelCampaign, EveryLevelPassesTheCheckWithTheBuiltTuning) {
   std::vector<std::string> args = {"level", "check"};
   for (int n = 1; n <= 125; ++n) args.push_back(StagedLevel(n));
   args.push_back("--props");
@@ -486,7 +486,7 @@ TEST_F(Campaign, EveryLevelPassesTheCheckWithTheBuiltTuning) {
   EXPECT_EQ(r.out, "");
 }
 
-TEST_F(Campaign, HasFiveWorldsOfTwentyTwentyBonusLevelsAndFiveBosses) {
+TEST_F(LevelCampaign, HasFiveWorldsOfTwentyTwentyBonusLevelsAndFiveBosses) {
   for (int n = 1; n <= 125; ++n) {
     const SLevelFile& l = levels[n];
     SCOPED_TRACE("level " + std::to_string(n));
@@ -514,7 +514,7 @@ TEST_F(Campaign, HasFiveWorldsOfTwentyTwentyBonusLevelsAndFiveBosses) {
   }
 }
 
-TEST_F(Campaign, NoTwoLevelsShareAPlatformLayout) {
+TEST_F(LevelCampaign, NoTwoLevelsShareAPlatformLayout) {
   std::map<std::vector<bool>, int> seen;
   for (int n = 1; n <= 125; ++n) {
     std::vector<bool> layout(LEVEL_CELLS);
@@ -527,7 +527,7 @@ TEST_F(Campaign, NoTwoLevelsShareAPlatformLayout) {
 // Every tile is of its level's family, and its role fits its neighbours: a
 // run's ends are end tiles and its inside middles (a run that touches a
 // screen edge goes on across it), what lies under a surface is fill or wall.
-TEST_F(Campaign, PlatformsUseTheirWorldsTilesWithProperEnds) {
+TEST_F(LevelCampaign, PlatformsUseTheirWorldsTilesWithProperEnds) {
   using namespace tiles;
   for (int n = 1; n <= 125; ++n) {
     const SLevelFile& l = levels[n];
@@ -568,7 +568,7 @@ std::set<int> Things(const SLevelFile& l) {
   return out;
 }
 
-TEST_F(Campaign, BringsMonstersBombsAndBonusesInOneOrTwoAtATime) {
+TEST_F(LevelCampaign, BringsMonstersBombsAndBonusesInOneOrTwoAtATime) {
   std::set<int> known;
   for (int n = 1; n <= 100; ++n) {
     std::set<int> now = Things(levels[n]);
@@ -581,7 +581,7 @@ TEST_F(Campaign, BringsMonstersBombsAndBonusesInOneOrTwoAtATime) {
   EXPECT_EQ(known.size(), 7u + 5u + 10u);
 }
 
-TEST_F(Campaign, GetsHarderWithinEachWorldAndFromWorldToWorld) {
+TEST_F(LevelCampaign, GetsHarderWithinEachWorldAndFromWorldToWorld) {
   // A monster's weight: how hard it is to deal with.
   const std::map<int, double> weight = {{7, 1.0}, {8, 1.25}, {5, 1.5}, {6, 2.0}, {2, 2.0}, {3, 2.5}, {4, 3.0}};
   auto load = [&](int n) {
