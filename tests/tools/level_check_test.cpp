@@ -248,7 +248,8 @@ TEST(LevelCheckRules, EveryBrokenRuleIsReportedAtItsCell) {
     const char* fragment;
   } cases[] = {
       {"no hero", [](SLevelFile& l) { l.Cell(LAYER_STARTS, 9, 13) = 0; }, -1, -1, "no hero cell"},
-      {"two heroes", [](SLevelFile& l) { l.Cell(LAYER_STARTS, 3, 13) = 1; }, 9, 13, "a second hero cell"},
+      // The game's hero is the first column by column.
+      {"two heroes", [](SLevelFile& l) { l.Cell(LAYER_STARTS, 12, 2) = 1; }, 12, 2, "the hero starts at (9, 13)"},
       {"hero in a platform",
        [](SLevelFile& l) {
          l.Cell(LAYER_STARTS, 9, 13) = 0;
@@ -305,7 +306,7 @@ TEST(LevelCheckRules, EveryBrokenRuleIsReportedAtItsCell) {
        -1, -1, "no monsters"},
       {"theme 6", [](SLevelFile& l) { l.theme = 6; }, -1, -1, "has no background"},
       {"level type 4", [](SLevelFile& l) { l.levelType = 4; }, -1, -1, "is none of"},
-      {"tile 60", [](SLevelFile& l) { l.Cell(LAYER_PLATFORMS, 0, 14) = 60; }, 0, 14, "invisible wall"},
+      {"tile 60", [](SLevelFile& l) { l.Cell(LAYER_PLATFORMS, 0, 14) = 60; }, 0, 14, "leaves the cell empty"},
   };
   for (const SCase& c : cases) {
     SLevelFile level = MapLevel(kGood);

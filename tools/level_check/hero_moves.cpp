@@ -18,7 +18,8 @@ SHeroTuning HeroTuningFrom(const CProperties& props) {
 bool IsSolidAt(const uint8_t* platforms, int32_t x, int32_t y) {
   int32_t col = std::clamp(x / LEVEL_CELL_SIZE, 0, LEVEL_COLS - 1);
   int32_t row = std::clamp(y / LEVEL_CELL_SIZE, 0, LEVEL_ROWS - 1);
-  return platforms[row * LEVEL_COLS + col] != 0;
+  uint8_t tile = platforms[row * LEVEL_COLS + col];
+  return tile >= 1 && tile <= LEVEL_TILE_COUNT;
 }
 
 bool IsStandingAt(const uint8_t* platforms, float x, float y) {

@@ -32,7 +32,9 @@ struct SHeroBody {
 };
 
 // The platform layer as the level's IsSolid sees it: column and row clamped
-// to the grid, so positions beyond an edge test the border cell.
+// to the grid, so positions beyond an edge test the border cell; a tile above
+// 59 has no picture and the game leaves its cell empty.
+constexpr int LEVEL_TILE_COUNT = 59;
 bool IsSolidAt(const uint8_t* platforms, int32_t x, int32_t y);
 // The hero's standing test: the cell under the feet is solid, its own is not.
 bool IsStandingAt(const uint8_t* platforms, float x, float y);
