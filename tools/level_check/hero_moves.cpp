@@ -143,7 +143,8 @@ private:
 uint64_t Quantize(float v, float offset, float scale, uint64_t limit) {
   float q = std::floor((v + offset) * scale);
   if (!(q > 0)) return 0;  // also NaN
-  return std::min(static_cast<uint64_t>(q), limit);
+  if (q >= static_cast<float>(limit)) return limit;
+  return static_cast<uint64_t>(q);
 }
 
 // How finely states are told apart: sideways and in speed by three quarters
