@@ -167,6 +167,13 @@ void Blob(cairo_t* cr, const std::vector<std::pair<double, double>>& p) {
   cairo_close_path(cr);
 }
 
+void Quad(cairo_t* cr, double cx, double cy, double x, double y) {
+  double x0, y0;
+  cairo_get_current_point(cr, &x0, &y0);
+  cairo_curve_to(cr, x0 + 2.0 / 3 * (cx - x0), y0 + 2.0 / 3 * (cy - y0), x + 2.0 / 3 * (cx - x), y + 2.0 / 3 * (cy - y),
+                 x, y);
+}
+
 void Limb(cairo_t* cr, double x0, double y0, double x1, double y1, double w0, double w1) {
   double a = std::atan2(y1 - y0, x1 - x0);
   cairo_new_sub_path(cr);
@@ -598,10 +605,11 @@ void Die(CBossSet& set, const std::string& name, const SLook& look, const std::v
   const SPic& ring = Ring(set, look.flash, 34);
   // Shaking and flashing while the coins fly.
   const int shake[] = {0, -3, 3, -2, 2, -3, 3, -1, 1, -3, 3, -2, 2, -3, 3, 0};
+  const int facing = look.mirror ? -1 : 1;
   for (int k = 0; k < 16; ++k) {
     const SPic& p = *hurtPics[k / 2 % hurtPics.size()];
-    body.keys.push_back(K(p, 255, shake[k]));
-    flash.keys.push_back(Lit(p, k % 2 ? 150 : 0, look.flash, shake[k]));
+    body.keys.push_back(K(p, 255, facing * shake[k]));
+    flash.keys.push_back(Lit(p, k % 2 ? 150 : 0, look.flash, facing * shake[k]));
   }
   // Squashed, whiter and whiter, then flat, white and fading.
   const double squash[][2] = {{1.04, 0.94}, {1.08, 0.86}, {1.12, 0.78}, {1.16, 0.68},
@@ -658,6 +666,7 @@ void Teleport(CBossSet& set, const std::string& name, const SLook& look, bool sh
   }
   // Wrung thin and drawn upwards, wobbling as it turns.
   const double sx[] = {0.92, 0.8, 0.66, 0.52, 0.4, 0.3, 0.21, 0.14, 0.08, 0.04};
+  const int facing = look.mirror ? -1 : 1;
   const int wobble[] = {2, -2, 3, -3, 3, -3, 2, -2, 1, 0};
   const int lit[] = {190, 210, 230, 245, 255, 255, 255, 255, 240, 200};
   for (int k = 0; k < 10; ++k) {
@@ -667,8 +676,8 @@ void Teleport(CBossSet& set, const std::string& name, const SLook& look, bool sh
     v.py = look.pivotY;
     v.mirror = look.mirror;
     const SPic& p = set.Pic(Num(look.prefix + "tele", k + 1), look.rest, v);
-    body.keys.push_back(K(p, k < 8 ? 255 : 200, wobble[k]));
-    flash.keys.push_back(Lit(p, lit[k], look.magic, wobble[k]));
+    body.keys.push_back(K(p, k < 8 ? 255 : 200, facing * wobble[k]));
+    flash.keys.push_back(Lit(p, lit[k], look.magic, facing * wobble[k]));
   }
   while (body.keys.size() < kFrames) {
     body.keys.push_back(set.Hide(K(rest, 0)));
@@ -681,9 +690,10 @@ void Teleport(CBossSet& set, const std::string& name, const SLook& look, bool sh
     double r = ((look.magic >> 16) & 255) / 255.0, gr = ((look.magic >> 8) & 255) / 255.0,
            b = (look.magic & 255) / 255.0;
     cairo_pattern_add_color_stop_rgba(g, 0, r, gr, b, 0);
-    cairo_pattern_add_color_stop_rgba(g, 0.35, r, gr, b, 0.55);
-    cairo_pattern_add_color_stop_rgba(g, 0.5, 1, 1, 1, 0.9);
-    cairo_pattern_add_color_stop_rgba(g, 0.65, r, gr, b, 0.55);
+    cairo_pattern_add_color_stop_rgba(g, 0.25, r, gr, b, 0.6);
+    cairo_pattern_add_color_stop_rgba(g, 0.42, 1, 1, 1, 0.95);
+    cairo_pattern_add_color_stop_rgba(g, 0.58, 1, 1, 1, 0.95);
+    cairo_pattern_add_color_stop_rgba(g, 0.75, r, gr, b, 0.6);
     cairo_pattern_add_color_stop_rgba(g, 1, r, gr, b, 0);
     cairo_set_source(cr, g);
     cairo_new_path(cr);
@@ -702,24 +712,25 @@ void Teleport(CBossSet& set, const std::string& name, const SLook& look, bool sh
     else beam.keys.push_back(set.Hide(K(column, 0)));
   }
   // Sparkles spinning round it, closing in and rising, behind the body on
-  // the far side of their turn.
+  // the far side of their turn; gone with the light column.
   std::vector<SLayer> sparks;
   const SPic& small = Sparkle(set, look.magic, 5, false);
   const SPic& large = Sparkle(set, look.magic, 9, true);
   double cy = look.pivotY == 0 ? -56 : kCentreY;
+  const int kSpin = 18;
   for (int s = 0; s < 4; ++s) {
     SLayer l{LAYER_SPARK, {}};
     for (int k = 0; k < kFrames; ++k) {
-      double t = static_cast<double>(k) / kFrames;
-      double a = 2 * kPi * (3 * t + s / 4.0);
+      double t = std::min(1.0, static_cast<double>(k) / kSpin);
+      double a = 2 * kPi * (2.5 * t + s / 4.0);
       double r = 74 * (1 - t) + 6;
-      int x = static_cast<int>(std::lround(r * std::cos(a)));
+      int x = facing * static_cast<int>(std::lround(r * std::cos(a)));
       int y = static_cast<int>(std::lround(cy - 40 * t + 16 * std::sin(a) * (1 - t)));
       bool front = std::sin(a) > 0;
-      int opacity = k < 2 ? 120 * k : k > 21 ? 0 : 255;
+      int opacity = k < 2 ? 120 * k : k < kSpin - 2 ? 255 : k < kSpin ? 85 * (kSpin - k) : 0;
       SKey key = K(front ? large : small, opacity, x, y);
       key.layer = front ? LAYER_SPARK : LAYER_BEHIND;
-      l.keys.push_back(k > 22 ? set.Hide(key) : key);
+      l.keys.push_back(k >= kSpin ? set.Hide(key) : key);
     }
     sparks.push_back(l);
   }

@@ -66,6 +66,8 @@ void Glint(cairo_t* cr, double x, double y, double r, double alpha = 0.9);
 
 // A smooth closed path through the points (Catmull-Rom).
 void Blob(cairo_t* cr, const std::vector<std::pair<double, double>>& points);
+// A quadratic curve from the current point through control (cx, cy) to (x, y).
+void Quad(cairo_t* cr, double cx, double cy, double x, double y);
 // A limb from (x0, y0) of width w0 to (x1, y1) of width w1, round at both ends.
 void Limb(cairo_t* cr, double x0, double y0, double x1, double y1, double w0, double w1);
 

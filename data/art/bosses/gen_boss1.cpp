@@ -182,12 +182,27 @@ void Mouth(cairo_t* cr, const SFrame& f, const SToad& p) {
     }
 }
 
+// The toad is drawn at this scale about its feet, so that it spans about
+// 160 px with its feet spread.
+constexpr double kSize = 0.88;
+
 void DrawToad(cairo_t* cr, const SToad& p) {
   cairo_save(cr);
-  cairo_rotate(cr, p.turn);
+  cairo_scale(cr, kSize, kSize);
   SFrame f{1 + 0.6 * p.squash, 1 - p.squash, -7 - p.bob, p.lean};
-  // Hind legs: folded thighs at the sides and big webbed feet, or hanging
-  // down when it leaps.
+  // Feet stay planted while the body rocks about its hips. Their outline
+  // ends on the feet line (y = 0).
+  const double kHipY = -20;
+  if (!p.air)
+    for (int i = 0; i < 2; ++i) {
+      double side = i ? 1 : -1;
+      Foot(cr, side * 60 + p.step[i], -p.lift[i] - 2 / kSize - 2.5, side);
+    }
+  cairo_save(cr);
+  cairo_translate(cr, 0, kHipY);
+  cairo_rotate(cr, p.turn);
+  cairo_translate(cr, 0, -kHipY);
+  // Hind legs: folded thighs at the sides, or hanging down when it leaps.
   for (int i = 0; i < 2; ++i) {
     double side = i ? 1 : -1;
     if (p.air) {
@@ -197,11 +212,9 @@ void DrawToad(cairo_t* cr, const SToad& p) {
       Paint(cr, kSkin, 3);
       Foot(cr, side * (36 + kick * 0.3), 24 + kick, side);
     } else {
-      double fx = side * 64 + p.step[i], fy = -p.lift[i];
       cairo_new_path(cr);
-      Ellipse(cr, f.X(side * 52, 18) + p.step[i] * 0.3, f.Y(18) - p.lift[i] * 0.4, 22, 18);
+      Ellipse(cr, f.X(side * 50, 18) + p.step[i] * 0.3, f.Y(18) - p.lift[i] * 0.4, 22, 18);
       Paint(cr, kSkin, 4);
-      Foot(cr, fx, fy, side);
     }
   }
   // The body with its eye bulges.
@@ -239,11 +252,21 @@ void DrawToad(cairo_t* cr, const SToad& p) {
   Eye(cr, f, 1, p);
   Mouth(cr, f, p);
   Crown(cr, f);
-  // Front legs, planted beside the belly or flung up.
+  // Front legs from the rocking shoulders to hands planted on the ground
+  // (or flung up).
+  double shoulder[2][2];
+  for (int i = 0; i < 2; ++i) {
+    shoulder[i][0] = f.X((i ? 1 : -1) * 48, 40);
+    shoulder[i][1] = f.Y(40);
+    cairo_user_to_device(cr, &shoulder[i][0], &shoulder[i][1]);
+  }
+  cairo_restore(cr);
   for (int i = 0; i < 2; ++i) {
     double side = i ? 1 : -1;
-    double sx = f.X(side * 48, 40), sy = f.Y(40);
-    double hx = p.air ? side * 74 : side * 44 + p.step[i] * 0.5, hy = p.air ? -80 - p.arm[i] : -p.arm[i];
+    double sx = shoulder[i][0], sy = shoulder[i][1];
+    cairo_device_to_user(cr, &sx, &sy);
+    double hx = p.air ? side * 74 : side * 44 + p.step[i] * 0.5;
+    double hy = p.air ? -80 - p.arm[i] : -p.arm[i] - 2 / kSize - 4;
     cairo_new_path(cr);
     Limb(cr, sx, sy, hx, hy - 6, 22, 15);
     Paint(cr, kSkin, 3.5);
@@ -265,7 +288,7 @@ DrawFn Dust(int size) {
       cairo_new_path(cr);
       for (const auto& q : puffs) {
         cairo_new_sub_path(cr);
-        cairo_arc(cr, side * (70 + q[0] * s), q[1] * s, q[2] * s, 0, 2 * kPi);
+        cairo_arc(cr, side * (58 + q[0] * s), q[1] * s, q[2] * s, 0, 2 * kPi);
       }
       Paint(cr, Mat(0xEAE0C6, 0x8C7B5A), 2.5, 1.5, 1.5);
     }
@@ -350,7 +373,6 @@ void Make(const fs::path& stage, const fs::path* preview) {
       t.mouth = 0.1 + 0.15 * q;
       t.step[0] = -4 * q;
       t.step[1] = 4 * q;
-      t.arm[0] = t.arm[1] = -1;
       SKey k;
       k.pic = &set.Pic("crouch_" + std::to_string(std::min(i, 10)) + ".img", Toad(t));
       k.dx = i >= 10 ? (i % 2 ? 1 : -1) : 0;

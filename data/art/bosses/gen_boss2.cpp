@@ -121,15 +121,15 @@ void DrawScarab(cairo_t* cr, const SScarab& p) {
   const double cy = kCentreY;
   cairo_save(cr);
   cairo_translate(cr, 0, cy);
-  cairo_scale(cr, 1.14, 1.1);
+  cairo_scale(cr, 1.12, 1.02);
   cairo_translate(cr, 0, -cy);
   double beat = std::sin(2 * kPi * p.flap);
   double droop = p.hurt ? 0.5 : 0;
   // Hind wings behind everything, then the raised wing cases.
   for (double side : {-1.0, 1.0}) {
-    Wing(cr, side, 16, cy - 30, -0.55 + 0.55 * beat + droop, 78 - 10 * std::fabs(std::cos(2 * kPi * p.flap)), 24,
+    Wing(cr, side, 16, cy - 30, -0.55 + 0.55 * beat + droop, 56 - 8 * std::fabs(std::cos(2 * kPi * p.flap)), 22,
          0.8);
-    Wing(cr, side, 14, cy - 22, 0.25 + 0.45 * beat + droop, 60 - 8 * std::fabs(std::cos(2 * kPi * p.flap)), 18,
+    Wing(cr, side, 14, cy - 22, 0.25 + 0.45 * beat + droop, 48 - 6 * std::fabs(std::cos(2 * kPi * p.flap)), 17,
          0.72);
   }
   for (double side : {-1.0, 1.0}) {
@@ -159,7 +159,7 @@ void DrawScarab(cairo_t* cr, const SScarab& p) {
   for (double side : {-1.0, 1.0}) {
     double s = p.legs * side;
     Leg(cr, side, {{24, cy + 2}, {44, cy + 14 + 3 * s}, {46 + 2 * s, cy + 36}}, 9);
-    Leg(cr, side, {{14, cy + 18}, {26, cy + 36 - 2 * s}, {22 + 3 * s, cy + 56}}, 9);
+    Leg(cr, side, {{14, cy + 18}, {26, cy + 34 - 2 * s}, {22 + 3 * s, cy + 50}}, 9);
   }
   // Abdomen, a round shell of segments under the thorax.
   cairo_new_path(cr);

@@ -268,21 +268,25 @@ void Face(cairo_t* cr, const SYeti& p) {
 
 void DrawYeti(cairo_t* cr, const SYeti& p) {
   cairo_save(cr);
-  cairo_rotate(cr, p.turn);
   double b = -p.breathe;
   // Feet and legs.
   for (double side : {-1.0, 1.0}) {
     cairo_save(cr);
     cairo_scale(cr, side, 1);
     cairo_new_path(cr);
-    Fur(cr, {{14, -40}, {40, -36}, {44, -14}, {40, -4}, {16, -4}, {12, -20}}, 3.5, 20);
+    Fur(cr, {{14, -42}, {40, -38}, {44, -16}, {40, -9}, {16, -9}, {12, -22}}, 3.5, 20);
     Paint(cr, kFur, 4, 2, 2);
+    // The soles' outline ends on the feet line (y = 0).
     cairo_new_path(cr);
-    Ellipse(cr, 30, -5, 18, 6);
-    for (int k = 0; k < 3; ++k) Ellipse(cr, 18 + k * 9, -3, 4.5, 3.5);
+    Ellipse(cr, 30, -8, 18, 6);
+    for (int k = 0; k < 3; ++k) Ellipse(cr, 18 + k * 9, -6, 4.5, 3.5);
     Paint(cr, kSkin, 2.5, 1.5, 2);
     cairo_restore(cr);
   }
+  // The rest sways about the hips over its planted feet.
+  cairo_translate(cr, 0, -36);
+  cairo_rotate(cr, p.turn);
+  cairo_translate(cr, 0, 36);
   // The body: a great pear of fur with the head on top.
   cairo_new_path(cr);
   Fur(cr,
@@ -300,7 +304,7 @@ void DrawYeti(cairo_t* cr, const SYeti& p) {
     Crystals(cr, side, 50, -94 + b);
   }
   Face(cr, p);
-  for (int i = 0; i < 2; ++i) Arm(cr, i ? 1 : -1, 50, -92 + b, 0.32 + p.arm[i], !p.hurt);
+  for (int i = 0; i < 2; ++i) Arm(cr, i ? 1 : -1, 48, -92 + b, 0.2 + p.arm[i], !p.hurt);
   cairo_restore(cr);
 }
 
@@ -312,8 +316,8 @@ SYeti Swing(int i, int frames) {
   double a = 2 * kPi * i / frames;
   SYeti y;
   y.turn = 0.07 * std::sin(a);
-  y.arm[0] = 0.3 * std::sin(a + 0.6);
-  y.arm[1] = -0.3 * std::sin(a + 0.6);
+  y.arm[0] = 0.2 * std::sin(a + 0.6);
+  y.arm[1] = -0.2 * std::sin(a + 0.6);
   y.breathe = 2 + 2 * std::sin(2 * a);
   y.mouth = 0.3 + 0.25 * std::max(0.0, std::sin(2 * a + 1));
   y.look = std::sin(a);
