@@ -662,7 +662,7 @@ void Teleport(CBossSet& set, const std::string& name, const SLook& look, bool sh
   const int glow[] = {0, 60, 110, 160};
   for (int k = 0; k < 4; ++k) {
     body.keys.push_back(K(rest));
-    flash.keys.push_back(Lit(rest, glow[k], look.magic));
+    flash.keys.push_back(Lit(rest, glow[k], look.teleport));
   }
   // Wrung thin and drawn upwards, wobbling as it turns.
   const double sx[] = {0.92, 0.8, 0.66, 0.52, 0.4, 0.3, 0.21, 0.14, 0.08, 0.04};
@@ -677,18 +677,18 @@ void Teleport(CBossSet& set, const std::string& name, const SLook& look, bool sh
     v.mirror = look.mirror;
     const SPic& p = set.Pic(Num(look.prefix + "tele", k + 1), look.rest, v);
     body.keys.push_back(K(p, k < 8 ? 255 : 200, facing * wobble[k]));
-    flash.keys.push_back(Lit(p, lit[k], look.magic, facing * wobble[k]));
+    flash.keys.push_back(Lit(p, lit[k], look.teleport, facing * wobble[k]));
   }
   while (body.keys.size() < kFrames) {
     body.keys.push_back(set.Hide(K(rest, 0)));
-    flash.keys.push_back(set.Hide(Lit(rest, 0, look.magic)));
+    flash.keys.push_back(set.Hide(Lit(rest, 0, look.teleport)));
   }
   // A column of light between the body and the swirl at its feet.
-  const SPic& column = set.Pic(Name("column_%06x.img", look.magic), [&](cairo_t* cr) {
+  const SPic& column = set.Pic(Name("column_%06x.img", look.teleport), [&](cairo_t* cr) {
     double top = look.pivotY == 0 ? -150 : kCentreY - 70;
     cairo_pattern_t* g = cairo_pattern_create_linear(-16, 0, 16, 0);
-    double r = ((look.magic >> 16) & 255) / 255.0, gr = ((look.magic >> 8) & 255) / 255.0,
-           b = (look.magic & 255) / 255.0;
+    double r = ((look.teleport >> 16) & 255) / 255.0, gr = ((look.teleport >> 8) & 255) / 255.0,
+           b = (look.teleport & 255) / 255.0;
     cairo_pattern_add_color_stop_rgba(g, 0, r, gr, b, 0);
     cairo_pattern_add_color_stop_rgba(g, 0.25, r, gr, b, 0.6);
     cairo_pattern_add_color_stop_rgba(g, 0.42, 1, 1, 1, 0.95);
@@ -714,8 +714,8 @@ void Teleport(CBossSet& set, const std::string& name, const SLook& look, bool sh
   // Sparkles spinning round it, closing in and rising, behind the body on
   // the far side of their turn; gone with the light column.
   std::vector<SLayer> sparks;
-  const SPic& small = Sparkle(set, look.magic, 5, false);
-  const SPic& large = Sparkle(set, look.magic, 9, true);
+  const SPic& small = Sparkle(set, look.teleport, 5, false);
+  const SPic& large = Sparkle(set, look.teleport, 9, true);
   double cy = look.pivotY == 0 ? -56 : kCentreY;
   const int kSpin = 18;
   for (int s = 0; s < 4; ++s) {

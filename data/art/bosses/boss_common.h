@@ -179,7 +179,8 @@ struct SLook {
   DrawFn rest;               // the pose it is born into and teleports in
   double pivotY = 0;         // it grows and squashes about (0, pivotY)
   bool mirror = false;       // drawn facing left
-  int magic = 0xFFFFFF;      // its sparkles and teleport light
+  int magic = 0xFFFFFF;      // its birth sparkle
+  int teleport = 0xC9A7FF;   // its teleport light, the lilac of the bosses' shared teleport column
   int flash = 0xFFFFFF;      // the light of its hurt flashes
 };
 
