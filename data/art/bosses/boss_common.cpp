@@ -508,18 +508,44 @@ void CBossSet::Preview(const fs::path& dir, int theme, int anchorY) const {
 
 // --- the common effects ----------------------------------------------------------
 
-namespace {
+std::string FrameFile(const std::string& stem, int i) { return stem + Name("_%02d.img", i); }
 
-std::string Num(const std::string& stem, int i) { return stem + Name("_%02d.img", i); }
-
-SKey K(const SPic& p, int opacity = 255, int dx = 0, int dy = 0) {
+SKey Key(const SPic& pic, int dx, int dy, int opacity) {
   SKey k;
-  k.pic = &p;
-  k.opacity = opacity;
+  k.pic = &pic;
   k.dx = dx;
   k.dy = dy;
+  k.opacity = opacity;
   return k;
 }
+
+std::vector<const SPic*> Sequence(CBossSet& set, const std::string& stem, int count,
+                                  const std::function<DrawFn(int)>& pose, const SView& view) {
+  std::vector<const SPic*> pics;
+  for (int i = 0; i < count; ++i) pics.push_back(&set.Pic(FrameFile(stem, i), pose(i), view));
+  return pics;
+}
+
+SLayer BodyLayer(const std::vector<const SPic*>& pics, const std::function<int(int)>& dy) {
+  SLayer l{LAYER_BODY, {}};
+  for (size_t i = 0; i < pics.size(); ++i) l.keys.push_back(Key(*pics[i], 0, dy ? dy(static_cast<int>(i)) : 0));
+  return l;
+}
+
+SView Warp(const SLook& look, double sx, double sy) {
+  SView v;
+  v.sx = sx;
+  v.sy = sy;
+  v.py = look.pivotY;
+  v.mirror = look.mirror;
+  return v;
+}
+
+namespace {
+
+std::string Num(const std::string& stem, int i) { return FrameFile(stem, i); }
+
+SKey K(const SPic& p, int opacity = 255, int dx = 0, int dy = 0) { return Key(p, dx, dy, opacity); }
 
 SKey Lit(const SPic& p, int opacity, int rgb, int dx = 0, int dy = 0) {
   SKey k = K(p, opacity, dx, dy);
@@ -578,12 +604,7 @@ void Born(CBossSet& set, const std::string& name, const SLook& look, const std::
   for (int k = 0; k < 4; ++k) flash.keys.push_back(set.Hide(K(rest, 255)));
   const int whiteness[] = {255, 235, 190, 120, 60, 20};
   for (int g = 0; g < 6; ++g) {
-    SView v;
-    v.sx = grow[g][0];
-    v.sy = grow[g][1];
-    v.py = look.pivotY;
-    v.mirror = look.mirror;
-    const SPic& p = set.Pic(Num(look.prefix + "grow", g), look.rest, v);
+    const SPic& p = set.Pic(Num(look.prefix + "grow", g), look.rest, Warp(look, grow[g][0], grow[g][1]));
     body.keys.push_back(K(p));
     flash.keys.push_back(Lit(p, whiteness[g], 0xFFFFFF));
   }
@@ -594,14 +615,11 @@ void Born(CBossSet& set, const std::string& name, const SLook& look, const std::
   set.Effect(name, 1580, {spark, body, flash});
 }
 
-void Die(CBossSet& set, const std::string& name, const SLook& look, const std::vector<DrawFn>& hurt) {
+void Die(CBossSet& set, const std::string& name, const SLook& look, int count,
+         const std::function<DrawFn(int)>& hurt) {
   SLayer body{LAYER_BODY, {}}, flash{LAYER_FLASH, {}}, burst{LAYER_SPARK, {}};
-  std::vector<const SPic*> hurtPics;
-  for (size_t i = 0; i < hurt.size(); ++i) {
-    SView v;
-    v.mirror = look.mirror;
-    hurtPics.push_back(&set.Pic(Num(look.prefix + "hurt", static_cast<int>(i)), hurt[i], v));
-  }
+  std::vector<const SPic*> hurtPics = Sequence(set, look.prefix + "hurt", count, hurt, Warp(look, 1, 1));
+  const DrawFn crushed = hurt(count - 1);
   const SPic& ring = Ring(set, look.flash, 34);
   // Shaking and flashing while the coins fly.
   const int shake[] = {0, -3, 3, -2, 2, -3, 3, -1, 1, -3, 3, -2, 2, -3, 3, 0};
@@ -616,21 +634,11 @@ void Die(CBossSet& set, const std::string& name, const SLook& look, const std::v
                               {1.2, 0.58},  {1.26, 0.48}, {1.3, 0.42}};
   const int white[] = {90, 130, 170, 210, 240, 255};
   for (int s = 0; s < 6; ++s) {
-    SView v;
-    v.sx = squash[s][0];
-    v.sy = squash[s][1];
-    v.py = look.pivotY;
-    v.mirror = look.mirror;
-    const SPic& p = set.Pic(Num(look.prefix + "squash", s), hurt.back(), v);
+    const SPic& p = set.Pic(Num(look.prefix + "squash", s), crushed, Warp(look, squash[s][0], squash[s][1]));
     body.keys.push_back(K(p));
     flash.keys.push_back(Lit(p, white[s], 0xFFFFFF));
   }
-  SView flat;
-  flat.sx = squash[6][0];
-  flat.sy = squash[6][1];
-  flat.py = look.pivotY;
-  flat.mirror = look.mirror;
-  const SPic& last = set.Pic(look.prefix + "flat.img", hurt.back(), flat);
+  const SPic& last = set.Pic(look.prefix + "flat.img", crushed, Warp(look, squash[6][0], squash[6][1]));
   // The body goes under the white silhouette, which fades alone.
   body.keys.push_back(K(last));
   for (int k = 0; k < 3; ++k) body.keys.push_back(set.Hide(K(last, 0)));
@@ -655,9 +663,7 @@ void Die(CBossSet& set, const std::string& name, const SLook& look, const std::v
 void Teleport(CBossSet& set, const std::string& name, const SLook& look, bool show) {
   const int kFrames = 26;
   SLayer body{LAYER_BODY, {}}, flash{LAYER_FLASH, {}}, beam{LAYER_SPARK, {}};
-  SView still;
-  still.mirror = look.mirror;
-  const SPic& rest = set.Pic(look.prefix + "tele_00.img", look.rest, still);
+  const SPic& rest = set.Pic(look.prefix + "tele_00.img", look.rest, Warp(look, 1, 1));
   // Lighting up.
   const int glow[] = {0, 60, 110, 160};
   for (int k = 0; k < 4; ++k) {
@@ -670,12 +676,7 @@ void Teleport(CBossSet& set, const std::string& name, const SLook& look, bool sh
   const int wobble[] = {2, -2, 3, -3, 3, -3, 2, -2, 1, 0};
   const int lit[] = {190, 210, 230, 245, 255, 255, 255, 255, 240, 200};
   for (int k = 0; k < 10; ++k) {
-    SView v;
-    v.sx = sx[k];
-    v.sy = 1.02 + 0.03 * k;
-    v.py = look.pivotY;
-    v.mirror = look.mirror;
-    const SPic& p = set.Pic(Num(look.prefix + "tele", k + 1), look.rest, v);
+    const SPic& p = set.Pic(Num(look.prefix + "tele", k + 1), look.rest, Warp(look, sx[k], 1.02 + 0.03 * k));
     body.keys.push_back(K(p, k < 8 ? 255 : 200, facing * wobble[k]));
     flash.keys.push_back(Lit(p, lit[k], look.teleport, facing * wobble[k]));
   }

@@ -114,6 +114,19 @@ struct SLayer {
   std::vector<SKey> keys;
 };
 
+class CBossSet;
+
+// "stem_07.img" for stem and 7.
+std::string FrameFile(const std::string& stem, int i);
+// A key of `pic` with its anchor at (dx, dy).
+SKey Key(const SPic& pic, int dx = 0, int dy = 0, int opacity = 255);
+// `count` pictures "stem_00.img"... of the poses pose(0)...
+std::vector<const SPic*> Sequence(CBossSet& set, const std::string& stem, int count,
+                                  const std::function<DrawFn(int)>& pose, const SView& view = {});
+// A body layer showing the pictures in turn, each moved down by dy(i) px
+// (bobbing) when dy is given.
+SLayer BodyLayer(const std::vector<const SPic*>& pics, const std::function<int(int)>& dy = {});
+
 class CBossSet {
 public:
   // Empties the boss's picture folder in stage/boss<n>/ so that pictures no
@@ -139,6 +152,11 @@ public:
   // Writes the effect text into stage/others/ (throws when it does not read
   // back as given).
   void Write(const std::string& header);
+  // Write, then the previews when a folder is given.
+  void Finish(const std::string& header, const fs::path* preview, int theme, int anchorY) {
+    Write(header);
+    if (preview) Preview(*preview, theme, anchorY);
+  }
 
   // For looking at the work: each effect's key frames over the world's
   // background at 1x and enlarged, and the boss at a few moments over the
@@ -184,15 +202,20 @@ struct SLook {
   int flash = 0xFFFFFF;      // the light of its hurt flashes
 };
 
+// The view of a boss's pose stretched by (sx, sy) about its pivot.
+SView Warp(const SLook& look, double sx, double sy);
+
 // "Grown from a sparkle": 1580 ms, 20 key frames. The sparkle swells at the
 // centre of the box, bursts, the body grows out of it through a stretch and
 // a squash, then plays `after` (10 pictures, ending at rest).
 void Born(CBossSet& set, const std::string& name, const SLook& look, const std::vector<const SPic*>& after);
 
 // Dying while the game bursts coins and sparks around it: 3000 ms, 30 key
-// frames. It shakes through the `hurt` pictures with flashes, is squashed
-// flat, flashes white and fades; the last key frames show nothing.
-void Die(CBossSet& set, const std::string& name, const SLook& look, const std::vector<DrawFn>& hurt);
+// frames. It shakes through `count` hurt poses hurt(0).. with flashes, is
+// squashed flat (the last of them), flashes white and fades; the last key
+// frames show nothing.
+void Die(CBossSet& set, const std::string& name, const SLook& look, int count,
+         const std::function<DrawFn(int)>& hurt);
 
 // Vanishing into the teleport swirl, 1950 ms and 26 key frames: the body lights
 // up in the magic colour, is wrung thin while sparkles spin round it and

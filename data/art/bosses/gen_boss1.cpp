@@ -340,15 +340,13 @@ void Make(const fs::path& stage, const fs::path* preview) {
   // The walk, right and left (drawn mirrored: the light stays top left).
   std::vector<SToad> walk = Walk();
   const SPic* dust[3];
-  for (int s = 0; s < 3; ++s) dust[s] = &set.Pic("dust_" + std::to_string(s) + ".img", Dust(s));
+  for (int s = 0; s < 3; ++s) dust[s] = &set.Pic(FrameFile("dust", s), Dust(s));
   for (bool left : {false, true}) {
     SLayer body{LAYER_BODY, {}}, puffs{LAYER_SPARK, {}};
     for (size_t i = 0; i < walk.size(); ++i) {
       SView v;
       v.mirror = left;
-      const SPic& p = set.Pic(std::string(left ? "walk_l_" : "walk_r_") + (i < 10 ? "0" : "") + std::to_string(i) +
-                                  ".img",
-                              Toad(walk[i]), v);
+      const SPic& p = set.Pic(FrameFile(left ? "walk_l" : "walk_r", static_cast<int>(i)), Toad(walk[i]), v);
       int shake = i >= 12 && i <= 15 ? (i % 2 ? 1 : -1) : 0;
       SKey k;
       k.pic = &p;
@@ -374,7 +372,7 @@ void Make(const fs::path& stage, const fs::path* preview) {
       t.step[0] = -4 * q;
       t.step[1] = 4 * q;
       SKey k;
-      k.pic = &set.Pic("crouch_" + std::to_string(std::min(i, 10)) + ".img", Toad(t));
+      k.pic = &set.Pic(FrameFile("crouch", std::min(i, 10)), Toad(t));
       k.dx = i >= 10 ? (i % 2 ? 1 : -1) : 0;
       body.keys.push_back(k);
     }
@@ -395,7 +393,7 @@ void Make(const fs::path& stage, const fs::path* preview) {
       t.arm[0] = 5 * std::cos(2 * kPi * i / 6);
       t.arm[1] = -5 * std::cos(2 * kPi * i / 6);
       SKey k;
-      k.pic = &set.Pic("fly_" + std::to_string(i) + ".img", Toad(t));
+      k.pic = &set.Pic(FrameFile("fly", i), Toad(t));
       body.keys.push_back(k);
     }
     set.Effect("BOSS_01_FLY", 480, {body});
@@ -419,28 +417,23 @@ void Make(const fs::path& stage, const fs::path* preview) {
       t.lid = 0.35 + 0.2 * (mouth[i] > 0.8);
       t.squash = -0.06 * (arms[i] / 30);
       t.bob = arms[i] / 8;
-      after.push_back(i == 9 ? &set.Pic("rest.img", look.rest) : &set.Pic("roar_" + std::to_string(i) + ".img", Toad(t)));
+      after.push_back(i == 9 ? &set.Pic("rest.img", look.rest) : &set.Pic(FrameFile("roar", i), Toad(t)));
     }
     Born(set, "BOSS_01_BORN", look, after);
   }
 
   // Dying: hurt, squeezed eyes, rocking from side to side.
-  {
-    std::vector<DrawFn> hurt;
-    for (int i = 0; i < 2; ++i) {
-      SToad t;
-      t.hurt = true;
-      t.turn = i ? 0.06 : -0.06;
-      t.arm[i] = 22;
-      t.arm[1 - i] = 6;
-      t.squash = 0.03;
-      hurt.push_back(Toad(t));
-    }
-    Die(set, "BOSS_01_DIE", look, hurt);
-  }
+  Die(set, "BOSS_01_DIE", look, 2, [&](int i) {
+    SToad t;
+    t.hurt = true;
+    t.turn = i ? 0.06 : -0.06;
+    t.arm[i] = 22;
+    t.arm[1 - i] = 6;
+    t.squash = 0.03;
+    return Toad(t);
+  });
 
-  set.Write("Zandrel boss 1: the Toad King of the spring meadow");
-  if (preview) set.Preview(*preview, 1, 400);
+  set.Finish("Zandrel boss 1: the Toad King of the spring meadow", preview, 1, 400);
 }
 
 }  // namespace

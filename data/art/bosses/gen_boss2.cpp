@@ -269,18 +269,10 @@ void Make(const fs::path& stage, const fs::path* preview) {
   const int kFly = 8;
 
   // Flying: two wing beats a cycle, bobbing, the sun breathing and turning.
-  std::vector<const SPic*> fly;
-  for (int i = 0; i < kFly; ++i) fly.push_back(&set.Pic("fly_" + std::to_string(i) + ".img", Scarab(Flying(i, kFly))));
-  {
-    SLayer body{LAYER_BODY, {}};
-    for (int i = 0; i < kFly; ++i) {
-      SKey k;
-      k.pic = fly[i];
-      k.dy = static_cast<int>(std::lround(-4 * std::sin(2 * kPi * i / kFly)));
-      body.keys.push_back(k);
-    }
-    set.Effect("BOSS_02_FLY", 640, {body});
-  }
+  std::vector<const SPic*> fly = Sequence(set, "fly", kFly, [&](int i) { return Scarab(Flying(i, kFly)); });
+  set.Effect("BOSS_02_FLY", 640, {BodyLayer(fly, [&](int i) {
+               return static_cast<int>(std::lround(-4 * std::sin(2 * kPi * i / kFly)));
+             })});
 
   SLook look;
   look.rest = Scarab(Flying(0, kFly));
@@ -289,30 +281,24 @@ void Make(const fs::path& stage, const fs::path* preview) {
   look.flash = 0xFFFFFF;
   // Born: out of the sparkle, then the wings open out and the sun lights.
   {
-    std::vector<const SPic*> after;
-    for (int i = 0; i < 9; ++i) {
+    std::vector<const SPic*> after = Sequence(set, "wake", 9, [&](int i) {
       SScarab s = Flying(i % kFly, kFly);
       s.glow = 1.6 - 0.6 * i / 8.0;  // the sun flares as it wakes
       s.jaw = i < 6 ? 0.8 : 0.3;
-      after.push_back(&set.Pic("wake_" + std::to_string(i) + ".img", Scarab(s)));
-    }
+      return Scarab(s);
+    });
     after.push_back(fly[0]);
     Born(set, "BOSS_02_BORN", look, after);
   }
   // Dying: the sun gutters, the wings droop.
-  {
-    std::vector<DrawFn> hurt;
-    for (int i = 0; i < 3; ++i) {
-      SScarab s = Flying(i * 3, kFly);
-      s.hurt = true;
-      s.glow = i % 2 ? 0.1 : 0.5;
-      hurt.push_back(Scarab(s));
-    }
-    Die(set, "BOSS_02_DIE", look, hurt);
-  }
+  Die(set, "BOSS_02_DIE", look, 3, [&](int i) {
+    SScarab s = Flying(i * 3, kFly);
+    s.hurt = true;
+    s.glow = i % 2 ? 0.1 : 0.5;
+    return Scarab(s);
+  });
 
-  set.Write("Zandrel boss 2: the Sun Scarab of the desert canyon");
-  if (preview) set.Preview(*preview, 2, 330);
+  set.Finish("Zandrel boss 2: the Sun Scarab of the desert canyon", preview, 2, 330);
 }
 
 }  // namespace

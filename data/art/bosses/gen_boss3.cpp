@@ -151,19 +151,31 @@ void Crystals(cairo_t* cr, double side, double x, double y) {
   }
 }
 
-// A tapering band along the Bezier curve p0..p3, w0 wide at p0 and w1 at p3.
+// The point and the direction at t of the cubic Bezier curve p0..p3.
+struct SOnCurve {
+  double x, y, dx, dy;
+};
+SOnCurve OnCurve(const double (&p)[4][2], double t) {
+  double u = 1 - t;
+  auto at = [&](int c) {
+    return u * u * u * p[0][c] + 3 * u * u * t * p[1][c] + 3 * u * t * t * p[2][c] + t * t * t * p[3][c];
+  };
+  auto slope = [&](int c) {
+    return 3 * u * u * (p[1][c] - p[0][c]) + 6 * u * t * (p[2][c] - p[1][c]) + 3 * t * t * (p[3][c] - p[2][c]);
+  };
+  double dx = slope(0), dy = slope(1), len = std::max(1e-6, std::hypot(dx, dy));
+  return {at(0), at(1), dx / len, dy / len};
+}
+
+// A tapering band along the Bezier curve p, w0 wide at its start and w1 at its end.
 void Tapered(cairo_t* cr, const double (&p)[4][2], double w0, double w1) {
   const int kSteps = 24;
   std::vector<std::pair<double, double>> left, right;
   for (int i = 0; i <= kSteps; ++i) {
-    double t = static_cast<double>(i) / kSteps, u = 1 - t;
-    double x = u * u * u * p[0][0] + 3 * u * u * t * p[1][0] + 3 * u * t * t * p[2][0] + t * t * t * p[3][0];
-    double y = u * u * u * p[0][1] + 3 * u * u * t * p[1][1] + 3 * u * t * t * p[2][1] + t * t * t * p[3][1];
-    double dx = 3 * u * u * (p[1][0] - p[0][0]) + 6 * u * t * (p[2][0] - p[1][0]) + 3 * t * t * (p[3][0] - p[2][0]);
-    double dy = 3 * u * u * (p[1][1] - p[0][1]) + 6 * u * t * (p[2][1] - p[1][1]) + 3 * t * t * (p[3][1] - p[2][1]);
-    double len = std::max(1e-6, std::hypot(dx, dy)), w = (w0 + (w1 - w0) * t) / 2;
-    left.push_back({x - dy / len * w, y + dx / len * w});
-    right.push_back({x + dy / len * w, y - dx / len * w});
+    double t = static_cast<double>(i) / kSteps, w = (w0 + (w1 - w0) * t) / 2;
+    SOnCurve c = OnCurve(p, t);
+    left.push_back({c.x - c.dy * w, c.y + c.dx * w});
+    right.push_back({c.x + c.dy * w, c.y - c.dx * w});
   }
   cairo_new_sub_path(cr);
   cairo_move_to(cr, left[0].first, left[0].second);
@@ -177,20 +189,17 @@ void Horn(cairo_t* cr, double side, double b) {
   cairo_save(cr);
   cairo_scale(cr, side, 1);
   const double curve[4][2] = {{18, -114 + b}, {44, -118 + b}, {60, -130 + b}, {58, -156 + b}};
+  const double w0 = 18, w1 = 3;
   cairo_new_path(cr);
-  Tapered(cr, curve, 18, 3);
+  Tapered(cr, curve, w0, w1);
   Paint(cr, kHorn, 3.5, 1.5, 2);
+  // Ridges across it.
   for (int k = 1; k < 5; ++k) {
-    double t = k / 5.0, u = 1 - t;
-    double x = u * u * u * curve[0][0] + 3 * u * u * t * curve[1][0] + 3 * u * t * t * curve[2][0] + t * t * t * curve[3][0];
-    double y = u * u * u * curve[0][1] + 3 * u * u * t * curve[1][1] + 3 * u * t * t * curve[2][1] + t * t * t * curve[3][1];
-    double w = (17 + (4 - 17) * t) * 0.42;
-    double dx = -(curve[1][1] - curve[0][1]) * u + -(curve[3][1] - curve[2][1]) * t;
-    double dy = (curve[1][0] - curve[0][0]) * u + (curve[3][0] - curve[2][0]) * t;
-    double len = std::hypot(dx, dy);
+    double t = k / 5.0, w = (w0 + (w1 - w0) * t) * 0.4;
+    SOnCurve c = OnCurve(curve, t);
     cairo_new_path(cr);
-    cairo_move_to(cr, x - dx / len * w, y - dy / len * w);
-    cairo_line_to(cr, x + dx / len * w, y + dy / len * w);
+    cairo_move_to(cr, c.x - c.dy * w, c.y + c.dx * w);
+    cairo_line_to(cr, c.x + c.dy * w, c.y - c.dx * w);
     Stroke(cr, kHorn.shade, 1.5);
   }
   cairo_restore(cr);
@@ -327,18 +336,9 @@ SYeti Swing(int i, int frames) {
 void Make(const fs::path& stage, const fs::path* preview) {
   CBossSet set(stage, 3);
   const int kSwing = 16;
-  std::vector<const SPic*> swing;
-  for (int i = 0; i < kSwing; ++i)
-    swing.push_back(&set.Pic("swing_" + std::to_string(i) + ".img", Yeti(Swing(i, kSwing))));
-  {
-    SLayer body{LAYER_BODY, {}};
-    for (int i = 0; i < kSwing; ++i) {
-      SKey k;
-      k.pic = swing[i];
-      body.keys.push_back(k);
-    }
-    set.Effect("BOSS_03_SWING", 1600, {body});
-  }
+  // Swaying from foot to foot, arms swinging, growling.
+  std::vector<const SPic*> swing = Sequence(set, "swing", kSwing, [&](int i) { return Yeti(Swing(i, kSwing)); });
+  set.Effect("BOSS_03_SWING", 1600, {BodyLayer(swing)});
 
   SLook look;
   look.rest = Yeti(Swing(0, kSwing));
@@ -347,35 +347,29 @@ void Make(const fs::path& stage, const fs::path* preview) {
   look.flash = 0xFFFFFF;
   // Born: out of the sparkle, then a roar with both arms flung out.
   {
-    std::vector<const SPic*> after;
     const double arms[] = {-0.2, -0.6, -1.0, -1.2, -1.2, -1.1, -0.8, -0.45, -0.15};
-    for (int i = 0; i < 9; ++i) {
+    std::vector<const SPic*> after = Sequence(set, "roar", 9, [&](int i) {
       SYeti y = Swing(0, kSwing);
       y.arm[0] = y.arm[1] = arms[i];
       y.mouth = std::min(1.0, 0.3 - arms[i] * 0.7);
       y.breathe = 2 - arms[i] * 4;
-      after.push_back(&set.Pic("roar_" + std::to_string(i) + ".img", Yeti(y)));
-    }
+      return Yeti(y);
+    });
     after.push_back(swing[0]);
     Born(set, "BOSS_03_BORN", look, after);
   }
   // Dying: screwed-up eyes, arms thrown about.
-  {
-    std::vector<DrawFn> hurt;
-    for (int i = 0; i < 2; ++i) {
-      SYeti y;
-      y.hurt = true;
-      y.turn = i ? 0.07 : -0.07;
-      y.arm[0] = i ? -0.9 : 0.2;
-      y.arm[1] = i ? 0.2 : -0.9;
-      y.breathe = 3;
-      hurt.push_back(Yeti(y));
-    }
-    Die(set, "BOSS_03_DIE", look, hurt);
-  }
+  Die(set, "BOSS_03_DIE", look, 2, [&](int i) {
+    SYeti y;
+    y.hurt = true;
+    y.turn = i ? 0.07 : -0.07;
+    y.arm[0] = i ? -0.9 : 0.2;
+    y.arm[1] = i ? 0.2 : -0.9;
+    y.breathe = 3;
+    return Yeti(y);
+  });
 
-  set.Write("Zandrel boss 3: the Frost Yeti of the ice caves");
-  if (preview) set.Preview(*preview, 3, 420);
+  set.Finish("Zandrel boss 3: the Frost Yeti of the ice caves", preview, 3, 420);
 }
 
 }  // namespace

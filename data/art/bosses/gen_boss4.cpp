@@ -383,9 +383,9 @@ void Make(const fs::path& stage, const fs::path* preview) {
   CBossSet set(stage, 4);
   const int kStay = 12;
   const SPic* smoke[3];
-  for (int s = 0; s < 3; ++s) smoke[s] = &set.Pic("smoke_" + std::to_string(s) + ".img", Smoke(s));
+  for (int s = 0; s < 3; ++s) smoke[s] = &set.Pic(FrameFile("smoke", s), Smoke(s));
   const SPic* blast[4];
-  for (int s = 0; s < 4; ++s) blast[s] = &set.Pic("blast_" + std::to_string(s) + ".img", Blast(s));
+  for (int s = 0; s < 4; ++s) blast[s] = &set.Pic(FrameFile("blast", s), Blast(s));
 
   for (bool left : {true, false}) {
     const std::string side = left ? "LEFT" : "RIGHT";
@@ -394,9 +394,8 @@ void Make(const fs::path& stage, const fs::path* preview) {
     SView view;
     view.mirror = left;
     // Standing: breathing, the tail swinging, smoke curling from the nostrils.
-    std::vector<const SPic*> stay;
-    for (int i = 0; i < kStay; ++i)
-      stay.push_back(&set.Pic(pre + "stay_" + std::to_string(i) + ".img", Drake(Stay(i, kStay)), view));
+    std::vector<const SPic*> stay =
+        Sequence(set, pre + "stay", kStay, [&](int i) { return Drake(Stay(i, kStay)); }, view);
     {
       SLayer body{LAYER_BODY, {}}, puff1{LAYER_SPARK, {}}, puff2{LAYER_SPARK, {}};
       for (int i = 0; i < kStay; ++i) {
@@ -431,7 +430,7 @@ void Make(const fs::path& stage, const fs::path* preview) {
         d.glow = 1.0 - i * 0.03;
         d.wing = i < 5 ? 0.6 : 0.6 - (i - 5) * 0.1;
         SKey k;
-        k.pic = &set.Pic(pre + "fire_" + std::to_string(i) + ".img", Drake(d), view);
+        k.pic = &set.Pic(FrameFile(pre + "fire", i), Drake(d), view);
         body.keys.push_back(k);
         SKey f;
         f.pic = blast[std::min(3, i)];
@@ -451,38 +450,32 @@ void Make(const fs::path& stage, const fs::path* preview) {
     look.flash = 0xFFF2C0;
     // Born: out of the sparkle, then a roar with wings up.
     {
-      std::vector<const SPic*> after;
       const double roar[] = {0.3, 0.7, 1.0, 1.0, 1.0, 0.9, 0.6, 0.35, 0.15};
-      for (int i = 0; i < 9; ++i) {
+      std::vector<const SPic*> after = Sequence(set, pre + "roar", 9, [&](int i) {
         SDrake d = Stay(0, kStay);
         d.jaw = roar[i];
         d.lift = roar[i] * 6;
         d.wing = roar[i];
         d.glow = 0.7 + 0.3 * roar[i];
-        after.push_back(&set.Pic(pre + "roar_" + std::to_string(i) + ".img", Drake(d), view));
-      }
+        return Drake(d);
+      }, view);
       after.push_back(stay[0]);
       Born(set, "BOSS_04_BORN_" + side, look, after);
     }
-    {
-      std::vector<DrawFn> hurt;
-      for (int i = 0; i < 2; ++i) {
-        SDrake d;
-        d.hurt = true;
-        d.lift = i ? 6 : -2;
-        d.wing = i ? 0.8 : 0.2;
-        d.tail = i ? 1 : -1;
-        d.glow = i ? 1 : 0.3;
-        hurt.push_back(Drake(d));
-      }
-      Die(set, "BOSS_04_DIE_" + side, look, hurt);
-    }
+    Die(set, "BOSS_04_DIE_" + side, look, 2, [&](int i) {
+      SDrake d;
+      d.hurt = true;
+      d.lift = i ? 6 : -2;
+      d.wing = i ? 0.8 : 0.2;
+      d.tail = i ? 1 : -1;
+      d.glow = i ? 1 : 0.3;
+      return Drake(d);
+    });
     Teleport(set, "BOSS_04_TELEPORT_HIDE_" + side, look, false);
     Teleport(set, "BOSS_04_TELEPORT_SHOW_" + side, look, true);
   }
 
-  set.Write("Zandrel boss 4: the Lava Drake of the volcano");
-  if (preview) set.Preview(*preview, 4, 420);
+  set.Finish("Zandrel boss 4: the Lava Drake of the volcano", preview, 4, 420);
 }
 
 }  // namespace

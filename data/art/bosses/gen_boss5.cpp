@@ -192,13 +192,16 @@ void Tower(cairo_t* cr, double side, const SKeep& p) {
 
 void Window(cairo_t* cr, double x, double y, double side, const SKeep& p) {
   // A pointed window lit from inside, under a stone brow that frowns inwards.
-  cairo_new_path(cr);
-  cairo_move_to(cr, x - 7, y + 8);
-  cairo_line_to(cr, x - 7, y - 2);
-  Quad(cr, x - 7, y - 10, x, y - 13);
-  Quad(cr, x + 7, y - 10, x + 7, y - 2);
-  cairo_line_to(cr, x + 7, y + 8);
-  cairo_close_path(cr);
+  auto pane = [&] {
+    cairo_new_path(cr);
+    cairo_move_to(cr, x - 7, y + 8);
+    cairo_line_to(cr, x - 7, y - 2);
+    Quad(cr, x - 7, y - 10, x, y - 13);
+    Quad(cr, x + 7, y - 10, x + 7, y - 2);
+    cairo_line_to(cr, x + 7, y + 8);
+    cairo_close_path(cr);
+  };
+  pane();
   if (p.hurt) {
     Paint(cr, Mat(0x2A2440, kLine), 1.5, 1, 2);
     cairo_new_path(cr);
@@ -209,14 +212,9 @@ void Window(cairo_t* cr, double x, double y, double side, const SKeep& p) {
     Stroke(cr, kWindow, 2.2, 0.8);
   } else {
     int lit = p.glare > 0.5 ? kWindow : Shade(kWindow, 0.55 + 0.9 * p.glare);
-    Glow(cr, x, y, 16, kWindow, 0.45 * p.glare);
     cairo_new_path(cr);
-    cairo_move_to(cr, x - 7, y + 8);
-    cairo_line_to(cr, x - 7, y - 2);
-    Quad(cr, x - 7, y - 10, x, y - 13);
-    Quad(cr, x + 7, y - 10, x + 7, y - 2);
-    cairo_line_to(cr, x + 7, y + 8);
-    cairo_close_path(cr);
+    Glow(cr, x, y, 16, kWindow, 0.45 * p.glare);
+    pane();
     Paint(cr, Mat(lit, kLine), 2, 1.5, 2);
     // The pupil: a slit of shadow looking down at the field.
     cairo_new_path(cr);
@@ -360,18 +358,11 @@ SKeep Flying(int i, int frames) {
 void Make(const fs::path& stage, const fs::path* preview) {
   CBossSet set(stage, 5);
   const int kFly = 8;
-  std::vector<const SPic*> fly;
-  for (int i = 0; i < kFly; ++i) fly.push_back(&set.Pic("fly_" + std::to_string(i) + ".img", Keep(Flying(i, kFly))));
-  {
-    SLayer body{LAYER_BODY, {}};
-    for (int i = 0; i < kFly; ++i) {
-      SKey k;
-      k.pic = fly[i];
-      k.dy = static_cast<int>(std::lround(3 * std::sin(2 * kPi * i / kFly + 1)));
-      body.keys.push_back(k);
-    }
-    set.Effect("BOSS_05_FLY", 800, {body});
-  }
+  // Flying: a bob, the wings beating, the ghost fire flickering twice.
+  std::vector<const SPic*> fly = Sequence(set, "fly", kFly, [&](int i) { return Keep(Flying(i, kFly)); });
+  set.Effect("BOSS_05_FLY", 800, {BodyLayer(fly, [&](int i) {
+               return static_cast<int>(std::lround(3 * std::sin(2 * kPi * i / kFly + 1)));
+             })});
 
   SLook look;
   look.rest = Keep(Flying(0, kFly));
@@ -380,32 +371,26 @@ void Make(const fs::path& stage, const fs::path* preview) {
   look.flash = 0xFFF6C2;
   // Born: out of the sparkle, then its windows light up and the gate gnashes.
   {
-    std::vector<const SPic*> after;
     const double gate[] = {0, 0.3, 0.7, 1, 1, 0.7, 0.3, 0, 0};
-    for (int i = 0; i < 9; ++i) {
+    std::vector<const SPic*> after = Sequence(set, "wake", 9, [&](int i) {
       SKeep k = Flying(i % kFly, kFly);
       k.glare = std::min(1.0, 0.1 + i * 0.18);
       k.gate = gate[i];
-      after.push_back(&set.Pic("wake_" + std::to_string(i) + ".img", Keep(k)));
-    }
+      return Keep(k);
+    });
     after.push_back(fly[0]);
     Born(set, "BOSS_05_BORN", look, after);
   }
-  {
-    std::vector<DrawFn> hurt;
-    for (int i = 0; i < 3; ++i) {
-      SKeep k = Flying(i * 3, kFly);
-      k.hurt = true;
-      k.gate = i % 2 ? 0.8 : 0.2;
-      hurt.push_back(Keep(k));
-    }
-    Die(set, "BOSS_05_DIE", look, hurt);
-  }
+  Die(set, "BOSS_05_DIE", look, 3, [&](int i) {
+    SKeep k = Flying(i * 3, kFly);
+    k.hurt = true;
+    k.gate = i % 2 ? 0.8 : 0.2;
+    return Keep(k);
+  });
   Teleport(set, "BOSS_05_TELEPORT_HIDE", look, false);
   Teleport(set, "BOSS_05_TELEPORT_SHOW", look, true);
 
-  set.Write("Zandrel boss 5: the Dread Keep of the night castle");
-  if (preview) set.Preview(*preview, 5, 330);
+  set.Finish("Zandrel boss 5: the Dread Keep of the night castle", preview, 5, 330);
 }
 
 }  // namespace
