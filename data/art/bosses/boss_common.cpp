@@ -182,14 +182,6 @@ void Limb(cairo_t* cr, double x0, double y0, double x1, double y1, double w0, do
   cairo_close_path(cr);
 }
 
-SView Scaled(double s, double pivotY, bool mirror) {
-  SView v;
-  v.sx = v.sy = s;
-  v.py = pivotY;
-  v.mirror = mirror;
-  return v;
-}
-
 // --- the set ----------------------------------------------------------------
 
 namespace {

@@ -83,7 +83,6 @@ struct SView {
   double dx = 0, dy = 0;
   bool mirror = false;
 };
-SView Scaled(double s, double pivotY, bool mirror = false);
 
 using DrawFn = std::function<void(cairo_t*)>;
 

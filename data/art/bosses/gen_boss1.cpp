@@ -348,14 +348,11 @@ void Make(const fs::path& stage, const fs::path* preview) {
       v.mirror = left;
       const SPic& p = set.Pic(FrameFile(left ? "walk_l" : "walk_r", static_cast<int>(i)), Toad(walk[i]), v);
       int shake = i >= 12 && i <= 15 ? (i % 2 ? 1 : -1) : 0;
-      SKey k;
-      k.pic = &p;
-      k.dx = shake;
-      body.keys.push_back(k);
-      SKey d;
-      d.pic = dust[std::min<size_t>(2, i >= 12 ? i - 12 : 0)];
-      d.opacity = i >= 12 && i <= 15 ? 255 - static_cast<int>(i - 12) * 60 : 0;
-      puffs.keys.push_back(i >= 12 && i <= 15 ? d : set.Hide(d));
+      body.keys.push_back(Key(p, shake));
+      bool stomp = i >= 12 && i <= 15;
+      SKey d = Key(*dust[std::min<size_t>(2, i >= 12 ? i - 12 : 0)], 0, 0,
+                   stomp ? 255 - static_cast<int>(i - 12) * 60 : 0);
+      puffs.keys.push_back(stomp ? d : set.Hide(d));
     }
     set.Effect(left ? "BOSS_01_WALK_LEFT" : "BOSS_01_WALK_RIGHT", 1000, {body, puffs});
   }
@@ -371,10 +368,7 @@ void Make(const fs::path& stage, const fs::path* preview) {
       t.mouth = 0.1 + 0.15 * q;
       t.step[0] = -4 * q;
       t.step[1] = 4 * q;
-      SKey k;
-      k.pic = &set.Pic(FrameFile("crouch", std::min(i, 10)), Toad(t));
-      k.dx = i >= 10 ? (i % 2 ? 1 : -1) : 0;
-      body.keys.push_back(k);
+      body.keys.push_back(Key(set.Pic(FrameFile("crouch", std::min(i, 10)), Toad(t)), i >= 10 ? (i % 2 ? 1 : -1) : 0));
     }
     set.Effect("BOSS_01_JUMP", 700, {body});
   }
@@ -392,9 +386,7 @@ void Make(const fs::path& stage, const fs::path* preview) {
       t.step[1] = -6 * std::sin(2 * kPi * i / 6);
       t.arm[0] = 5 * std::cos(2 * kPi * i / 6);
       t.arm[1] = -5 * std::cos(2 * kPi * i / 6);
-      SKey k;
-      k.pic = &set.Pic(FrameFile("fly", i), Toad(t));
-      body.keys.push_back(k);
+      body.keys.push_back(Key(set.Pic(FrameFile("fly", i), Toad(t))));
     }
     set.Effect("BOSS_01_FLY", 480, {body});
   }

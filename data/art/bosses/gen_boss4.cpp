@@ -399,17 +399,12 @@ void Make(const fs::path& stage, const fs::path* preview) {
     {
       SLayer body{LAYER_BODY, {}}, puff1{LAYER_SPARK, {}}, puff2{LAYER_SPARK, {}};
       for (int i = 0; i < kStay; ++i) {
-        SKey k;
-        k.pic = stay[i];
-        body.keys.push_back(k);
+        body.keys.push_back(Key(*stay[i]));
         // Two puffs in turn rise from the nostril and thin out.
         for (int n = 0; n < 2; ++n) {
           int age = (i + n * kStay / 2) % kStay;
-          SKey s;
-          s.pic = smoke[std::min(2, age / 3)];
-          s.dx = ahead * (50 + age);
-          s.dy = -124 - age * 3;
-          s.opacity = age < 1 ? 0 : std::max(0, 200 - age * 17);
+          SKey s = Key(*smoke[std::min(2, age / 3)], ahead * (50 + age), -124 - age * 3,
+                       age < 1 ? 0 : std::max(0, 200 - age * 17));
           (n ? puff2 : puff1).keys.push_back(age >= kStay - 1 ? set.Hide(s) : s);
         }
       }
@@ -429,14 +424,8 @@ void Make(const fs::path& stage, const fs::path* preview) {
         d.lift = lift[i];
         d.glow = 1.0 - i * 0.03;
         d.wing = i < 5 ? 0.6 : 0.6 - (i - 5) * 0.1;
-        SKey k;
-        k.pic = &set.Pic(FrameFile(pre + "fire", i), Drake(d), view);
-        body.keys.push_back(k);
-        SKey f;
-        f.pic = blast[std::min(3, i)];
-        f.dx = ahead * (kMouthX + 4 * i);
-        f.dy = kMouthY;
-        f.opacity = i < 4 ? 255 - i * 40 : 0;
+        body.keys.push_back(Key(set.Pic(FrameFile(pre + "fire", i), Drake(d), view)));
+        SKey f = Key(*blast[std::min(3, i)], ahead * (kMouthX + 4 * i), kMouthY, i < 4 ? 255 - i * 40 : 0);
         flash.keys.push_back(i < 4 ? f : set.Hide(f));
       }
       set.Effect("BOSS_04_FIRE_" + side, 550, {body, flash});
