@@ -253,6 +253,8 @@ TEST_F(ArtBosses, BodiesFillTheirBoxAndStandOnTheirFeetLine) {
         EXPECT_EQ(body.y1, 0) << c.effect << " " << f;
       } else {
         EXPECT_GE(body.y1, -c.centre + c.radius * 6 / 10) << c.effect << " " << f;
+        // Nothing hangs far below the box, into a floor it leaves or meets.
+        EXPECT_LE(body.y1, 24) << c.effect << " " << f;
       }
     }
   }

@@ -206,11 +206,13 @@ void DrawToad(cairo_t* cr, const SToad& p) {
   for (int i = 0; i < 2; ++i) {
     double side = i ? 1 : -1;
     if (p.air) {
-      double kick = p.step[i];
+      // Splayed out to the sides, above the feet line, so that they do not
+      // dip into the floor it takes off from and lands on.
+      double kick = p.step[i], fx = side * (58 + kick * 0.5), fy = -10 + kick * 0.6;
       cairo_new_path(cr);
-      Limb(cr, f.X(side * 44, 14), f.Y(14), side * (34 + kick * 0.3), 10 + kick, 26, 16);
+      Limb(cr, f.X(side * 44, 14), f.Y(14), fx, fy - 4, 26, 16);
       Paint(cr, kSkin, 3);
-      Foot(cr, side * (36 + kick * 0.3), 24 + kick, side);
+      Foot(cr, fx, fy, side);
     } else {
       cairo_new_path(cr);
       Ellipse(cr, f.X(side * 50, 18) + p.step[i] * 0.3, f.Y(18) - p.lift[i] * 0.4, 22, 18);
@@ -379,6 +381,7 @@ void Make(const fs::path& stage, const fs::path* preview) {
     for (int i = 0; i < 6; ++i) {
       SToad t;
       t.air = true;
+      t.bob = 8;
       t.squash = -0.1 - 0.03 * std::sin(2 * kPi * i / 6);
       t.mouth = 0.75;
       t.lid = 0.2;
