@@ -189,7 +189,4 @@ private:
   void SetArrow(CSprite* arrow, int normalPicture, int pressedPicture, bool pressed);
   void PlaceNameCursor();
   bool LoadLevelFile(int32_t fileNumber);
-
-  uint8_t loadedBossPack = 0;
-  uint8_t loadedBackground = 0;
 };

@@ -325,18 +325,7 @@ bool CMenu::LoadChosenLevel() {
     pGameProperty->RaiseMaxAvailableLevelIndex(entry.fileNumber - 1);
     LogFormat("Loading Level pGameProperty->GetMaxAvailableLevelIndex %d", pGameProperty->GetMaxAvailableLevelIndex());
   }
-  bool loaded = LoadLevelFile(entry.fileNumber);
-  if (loaded) {
-    if (level->levelType == LEVEL_TYPE_BOSS && level->bossNumber != loadedBossPack) {
-      if (loadedBossPack) pResources->FreeBossPack(loadedBossPack);
-      loadedBossPack = level->bossNumber;
-      pResources->GetBossPack(loadedBossPack);
-      pResources->GetBossEffects(loadedBossPack);
-    }
-    if (level->theme != loadedBackground) {
-      if (loadedBackground) pResources->FreeBackground(loadedBackground);
-      loadedBackground = level->theme;
-    }
-  }
-  return loaded;
+  // The level itself trades the boss and background packs when the boss or
+  // the theme changes, and keeps them when they stay the same.
+  return LoadLevelFile(entry.fileNumber);
 }
