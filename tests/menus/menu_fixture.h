@@ -25,19 +25,9 @@
 #include "resources/pack_writer.h"
 #include "resources/resources.h"
 #include "save/game_property.h"
+#include "support/hooked_platform.h"
 #include "support/img_file.h"
 #include "support/temp_dir.h"
-
-// The headless platform with a hook into every sleep, so that a test can
-// press keys while the play driver runs a level inside one frame.
-class CHookedPlatform : public CHeadlessPlatform {
-public:
-  void Sleep(uint32_t ms) override {
-    CHeadlessPlatform::Sleep(ms);
-    if (onSleep) onSleep(Clock());
-  }
-  std::function<void(uint32_t)> onSleep;
-};
 
 // Picture sizes of the fixture's menu art.
 constexpr int kPlateW = 100, kPlateH = 40;
