@@ -474,13 +474,15 @@ bool CMenu::LevelSelectionStep() {
   if (selectedLevel < 0) selectedLevel = CAMPAIGN_LEVELS - 1;
   if (selectedLevel >= CAMPAIGN_LEVELS) selectedLevel = 0;
 
+  // A locked level shows too, with its dimmed thumbnail, but cannot be started.
+  ShowSelectedLevel();
   if (selectedLevel > pGameProperty->GetMaxAvailableLevelIndex()) {
     lockedNotice->SetVisible(true);
     hintText[0]->SetText("НЕ ДОСТУПЕН"_cp1251);
     return false;
   }
   lockedNotice->SetVisible(false);
-  UpdateLevelSelection();
+  campaignEntry = levelEntry[selectedLevel + 1];
   return true;
 }
 

@@ -138,6 +138,7 @@ public:
   // --- the elements on screen (menu_screens.cpp) ---
   CImage pictures[MENU_PIC_COUNT];
   CImage pictureMasks[MENU_PIC_COUNT];
+  CImage blankBackground;  // stands in for a missing background picture
   std::unique_ptr<CSprite> background, levelView, heroPicture, bottomBar, rightTop, rightBottom, captionBar;
   std::unique_ptr<CSprite> buttonPlate[MENU_BUTTONS];
   std::unique_ptr<CSprite> secondLogo, makerLogo;
@@ -185,7 +186,8 @@ private:
   void FillTally();
   void ShowHighScores(bool show);
   void ShowGameOver(bool show);
-  void UpdateLevelSelection();
+  // The selected level's thumbnail and number.
+  void ShowSelectedLevel();
   void SetArrow(CSprite* arrow, int normalPicture, int pressedPicture, bool pressed);
   void PlaceNameCursor();
   bool LoadLevelFile(int32_t fileNumber);

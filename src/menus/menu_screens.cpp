@@ -66,7 +66,14 @@ void CMenu::CreateElements() {
   };
 
   // The frame every form shares.
-  background = std::make_unique<CSprite>(screen, 0, 0, 0, r.GetBackground(6), nullptr, true);
+  // Nothing clears the back buffer between frames: without its picture the
+  // background is black, or every earlier frame would show through the menu.
+  CImage* backgroundPicture = r.GetBackground(6);
+  if (!backgroundPicture || !backgroundPicture->pixels) {
+    if (blankBackground.Create(SCREEN_WIDTH, SCREEN_HEIGHT, IMG_FORMAT_RGB565)) blankBackground.FillBytes(0);
+    backgroundPicture = Loaded(blankBackground);
+  }
+  background = std::make_unique<CSprite>(screen, 0, 0, 0, backgroundPicture, nullptr, true);
   levelView = std::make_unique<CSprite>(screen, 0, 0, 0, &gameScreen->GetBackBuffer(), nullptr, true);
   heroPicture = sprite(MENU_PIC_HERO, 2, 11, 1, true);
   bottomBar = sprite(MENU_PIC_BOTTOM_BAR, 0, 402, 7, true);
@@ -167,6 +174,7 @@ void CMenu::DestroyElements() {
   levelView.reset();
   background.reset();
   for (CImage& t : thumbnails) t.Release();
+  blankBackground.Release();
 }
 
 void CMenu::BuildLevelThumbnails() {
@@ -186,14 +194,13 @@ void CMenu::BuildLevelThumbnails() {
     BlitCopy(thumbnail, picture, 0, 0);
     if (i - 1 > highest) DarkenHalf(thumbnail);  // a locked level looks dimmed
   }
-  UpdateLevelSelection();
+  ShowSelectedLevel();
 }
 
-void CMenu::UpdateLevelSelection() {
+void CMenu::ShowSelectedLevel() {
   if (selectedLevel < 0 || selectedLevel >= CAMPAIGN_LEVELS) return;
-  campaignEntry = levelEntry[selectedLevel + 1];
   if (thumbnailSprite) thumbnailSprite->image = Loaded(thumbnails[selectedLevel]);
-  const char* entryCaption = campaign[campaignEntry].caption;
+  const char* entryCaption = campaign[levelEntry[selectedLevel + 1]].caption;
   char numberText[CAMPAIGN_CAPTION_SIZE + 16];
   if (std::strlen(entryCaption) > 3)
     std::snprintf(numberText, sizeof numberText, "%s", entryCaption);
