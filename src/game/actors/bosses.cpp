@@ -48,11 +48,7 @@ CBoss::CBoss(CLevel* level, int32_t lives) : CPersonage(level, KIND_BOSS) {
   NextWaypoint();
 }
 
-CBoss::~CBoss() {
-  bodySlot.Release();
-  // The level's pointer must not outlive the boss.
-  if (level->boss == this) level->boss = nullptr;
-}
+CBoss::~CBoss() { bodySlot.Release(); }
 
 void CBoss::SetState(int32_t s) {
   if (s == state) return;
