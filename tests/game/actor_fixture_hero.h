@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -183,10 +184,12 @@ protected:
   }
 
   // Loads the field and runs the intro out: the actors exist and the level
-  // runs. The first running frame has dt 16.
-  void Start(const SLevelFile& file) {
+  // runs. The first running frame has dt 16. beforeActors runs just before
+  // the level creates its own actors (what it creates there is listed first).
+  void Start(const SLevelFile& file, const std::function<void()>& beforeActors = {}) {
     std::vector<uint8_t> bytes = WriteLevelFile(file);
     ASSERT_TRUE(level->LoadLevelData("test", bytes.data(), bytes.size()));
+    if (beforeActors) beforeActors();
     platform.Advance(LEVEL_INTRO_MS + 1 - 16);
     level->lastFrameTime = int32_t(screen->GetTime());
     platform.Advance(16);

@@ -8,6 +8,7 @@
 #include "game/actor_fixture_hero.h"
 #include "game/actors/coins_letters.h"
 #include "game/actors/hero.h"
+#include "game/actors/monsters.h"
 
 namespace {
 
@@ -421,6 +422,30 @@ TEST_F(BombsTest, SmokePuffsAndTimedEffectsShowWhereTheySayAndLeaveOnTime) {
     EXPECT_EQ(actor->removeMe, 1);
     Frame();
     EXPECT_EQ(level->actorCount, 0);
+  }
+}
+
+TEST_F(BombsTest, ThrownBombsKillTheMonsterTheyMeetAndItsLootDrops) {
+  struct Case {
+    int bomb;
+    int monsterCol;
+  };
+  for (const Case& c : {Case{1, 7}, Case{2, 7}, Case{3, 10}, Case{4, 11}}) {
+    SCOPED_TRACE(c.bomb);
+    level.reset();
+    level = std::make_unique<CLevel>(screen.get());
+    SLevelFile f = Field();
+    f.Cell(LAYER_STARTS, c.monsterCol, 13) = KIND_MONSTER_PASSIVE_1;
+    CHero* h = StartHero(4, f);
+    std::vector<CMonsterP1*> monsters = All<CMonsterP1>();
+    ASSERT_EQ(monsters.size(), 1u);
+    CMonsterP1* m = monsters[0];
+    ASSERT_TRUE(RunUntil(5000, [&] { return m->state == MS_ALIVE; }));
+    Throw(h, c.bomb);
+    ASSERT_TRUE(RunUntil(3000, [&] { return m->state == MS_DYING; }));
+    EXPECT_EQ(Count<CBoom>(), 1);
+    EXPECT_GE(Count<CCoin>(), 3);
+    EXPECT_EQ(h->state, HS_PLAY);
   }
 }
 

@@ -564,6 +564,10 @@ TEST_F(HeroTest, DyingWithNoLivesLeftEndsTheGameTwoSecondsLater) {
   bool wrapped = false;
   while (Now() - died <= HERO_DIE_MS) {
     ASSERT_EQ(level->playState, PS_PLAYING);
+    // The field emptied while the hero dies: the death still ends the game.
+    h->Win();
+    h->LevelUp();
+    ASSERT_EQ(h->state, HS_DYING);
     Frame();
     top = std::min(top, h->y);
     if (h->y < 0) wrapped = true;

@@ -433,6 +433,9 @@ void CHero::Die() {
 }
 
 void CHero::LevelUp() {
+  // A dying hero has lost its life already: the death runs its course (with
+  // no lives left it ends the game).
+  if (state == HS_DYING) return;
   SoundPlay(SND_HERO_BONUS_LEVELUP);
   SetState(HS_LEVELUP);
   kind = KIND_INERT;
@@ -441,6 +444,10 @@ void CHero::LevelUp() {
 }
 
 void CHero::Win() {
+  // Neither a death nor a level-up already under way turns into a win: the
+  // level calls this every frame once the field is empty, which it also is
+  // when the letters of a completed word have just gone.
+  if (state == HS_DYING || state == HS_LEVELUP) return;
   if (state != HS_WIN) SoundPlay(SND_HERO_WIN);
   SetState(HS_WIN);
   kind = KIND_INERT;
