@@ -56,7 +56,9 @@ void WalksBetweenWalls(ActiveMonsters& t, CLevel* level, const std::function<voi
     lo = std::min(lo, m->x);
     hi = std::max(hi, m->x);
     ASSERT_EQ(static_cast<int32_t>(m->y), 351);
-    if (i > 2) ASSERT_FLOAT_EQ(std::fabs(m->vx), speed);
+    if (i > 2) {
+      ASSERT_FLOAT_EQ(std::fabs(m->vx), speed);
+    }
   }
   EXPECT_EQ(facings.size(), 2u);
   EXPECT_EQ(actions, std::set<int32_t>{MA_WALK});

@@ -1,10 +1,12 @@
 // The five bosses on boss levels written in the tests: birth, one life per
 // explosion, the dying burst, and each boss's own way between waypoints.
 #include <map>
+#include <sstream>
 #include <set>
 #include <tuple>
 
 #include "game/actor_fixture_monsters.h"
+#include "game/trace.h"
 
 namespace {
 
@@ -23,6 +25,35 @@ SLevelFile BossLevel(int n, const std::vector<SPathCell>& path) {
 }
 
 class Bosses : public CastTest {
+public:
+  // Boss 5 on a floor, throwing monsters and shooting, an explosion on it
+  // every 700 ms, for 20 s from the seed; the actor trace of every frame.
+  std::string Fight(uint32_t seed) {
+    SLevelFile f = BossLevel(5, {{2, 3, Waypoint(1, 1, 2)}, {12, 3, Waypoint(2, 2, 3)}, {7, 6, Waypoint(3, 1, 1)},
+                                 {4, 6, Waypoint(3, 1, 2)}});
+    AddFloor(f, 13, 0, 19);
+    AddFloor(f, 9, 5, 14);
+    f.Cell(LAYER_STARTS, 1, 12) = KIND_HERO;
+    Start(f);
+    GameSrand(seed);
+    const int32_t start = Now();
+    std::FILE* out = std::tmpfile();
+    CActorTrace trace(out);
+    trace.WriteHeader();
+    for (int i = 0; i < 1000; ++i) {
+      Step();
+      if (level->boss && i % 35 == 0)
+        NewActor<CBoom>(level.get(), static_cast<int32_t>(level->boss->x), static_cast<int32_t>(level->boss->y));
+      trace.WriteFrame(*level, Now() - start);
+    }
+    std::string text(static_cast<size_t>(std::ftell(out)), '\0');
+    std::rewind(out);
+    const size_t read = std::fread(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    text.resize(read);
+    return text;
+  }
+
 protected:
   CBoss* StartBoss(int n, const std::vector<SPathCell>& path) {
     Start(BossLevel(n, path));
@@ -369,6 +400,27 @@ TEST_F(Bosses, TheFifthAttacksByEachWaypointsVariantAndLeavesByItsMode) {
               thrown->kind == KIND_MONSTER_ACTIVE_3);
   EXPECT_TRUE(thrown->skipBirth);
   EXPECT_LT(boss->vx, 0) << "mode 1 again: off to the first waypoint";
+}
+
+TEST_F(Bosses, ASeededFightRepeatsFrameForFrame) {
+  const std::string first = Fight(42);
+  const std::string second = Fight(42);
+  std::set<int> kinds;
+  std::istringstream in(first);
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    int ms, slot, kind;
+    if (std::sscanf(line.c_str(), "%d,%d,%d,", &ms, &slot, &kind) == 3) kinds.insert(kind);
+  }
+  // Shots, thrown monsters and the boss all took part.
+  EXPECT_TRUE(kinds.count(KIND_ENEMY_SHOT));
+  EXPECT_TRUE(kinds.count(KIND_MONSTER_ACTIVE_1) || kinds.count(KIND_MONSTER_ACTIVE_2) ||
+              kinds.count(KIND_MONSTER_ACTIVE_3));
+  EXPECT_TRUE(kinds.count(KIND_BOSS));
+  EXPECT_TRUE(kinds.count(KIND_BOOM));
+  EXPECT_EQ(first, second);
+  EXPECT_NE(first, Fight(43)) << "the draws do steer the fight";
 }
 
 TEST_F(Bosses, WithoutAPathTheBossStandsOnTheSingleDefaultWaypoint) {
