@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "audio/sound.h"
@@ -10,6 +11,7 @@
 #include "core/log.h"
 #include "core/screen.h"
 #include "game/level.h"
+#include "game/trace.h"
 #include "graphics/blit.h"
 #include "graphics/text_sprite.h"
 #include "menus/text_pages.h"
@@ -34,6 +36,8 @@ constexpr const char* FORM_EXIT = "EXIT_FROM_MENU";
 constexpr const char* FORM_BEGIN = "GAME_BEGIN";
 
 constexpr SMenuButton NO_BUTTON = {"", "", "", ""};
+
+std::atomic<CActorTrace*> playTrace{nullptr};
 
 bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
@@ -145,6 +149,8 @@ void BuildCampaign(SCampaignEntry (&entries)[CAMPAIGN_COUNT], int32_t (&levelEnt
     entries[e].available = 1;
   }
 }
+
+void SetPlayTrace(CActorTrace* trace) { playTrace.store(trace); }
 
 char HighScoreNameChar(uint32_t vk) {
   if ((vk >= 0x30 && vk <= 0x39) || (vk >= 0x41 && vk <= 0x5A)) return static_cast<char>(vk);
@@ -537,15 +543,18 @@ bool CMenu::PlayLevel() {
     level->SetHud(campaign[campaignEntry].caption, level->score, level->lives);
     gameScreen->SetPause(false);
     CPlatform& platform = Platform();
+    CActorTrace* trace = playTrace.load();
     while (level->playState == PS_PLAYING) {
       if (bAppActive.load() && bDisplayReady.load() && !bQuit.load())
         platform.PostSteer();
       else
         dwKeys.fetch_or(KEY_ESC);  // the level pauses
+      const int32_t frameTime = static_cast<int32_t>(gameScreen->GetTime());
       level->UpdateFrame();
       gameScreen->Present();
       gameScreen->LogFrameStats();
       if (level->phase == PHASE_HINT) gameScreen->SetPause(true);
+      if (trace) trace->WriteFrame(*level, frameTime, playedFile);
     }
     gameScreen->SetPause(true);
     DarkenHalf(gameScreen->GetBackBuffer());

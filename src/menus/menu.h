@@ -15,6 +15,7 @@
 #include "platform/input.h"
 #include "save/high_scores.h"
 
+class CActorTrace;
 class CEffectData;
 class CLevel;
 class CScreen;
@@ -67,6 +68,11 @@ struct SCampaignEntry {
 // the twenty bonus levels; levelEntry maps ordinary level 1..100 to its entry
 // (index 0 unused).
 void BuildCampaign(SCampaignEntry (&entries)[CAMPAIGN_COUNT], int32_t (&levelEntry)[CAMPAIGN_LEVELS + 1]);
+
+// The actor trace of headless runs (--trace): every play frame of every
+// level played is written to it, with the level's file number first. Null
+// (the default) writes nothing.
+void SetPlayTrace(CActorTrace* trace);
 
 // The character a name key types on the high-score form, or 0 for a key
 // that types nothing.

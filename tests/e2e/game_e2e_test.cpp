@@ -360,6 +360,37 @@ TEST(Game, AGameOverWithAHighScoreTakesTheNameIntoScores) {
   }
 }
 
+TEST(Game, TheTraceListsEveryActorOfEveryLevelPlayedWithItsFileNumber) {
+  CTempDir home;
+  CGameData data;
+  CScript s;
+  s.Tap(MENU_MS, "space").Tap(MENU_MS + 200, "space");  // level 1, won at once
+  s.Tap(MENU_MS + 9000, "space");                       // level 2
+  s.Tap(MENU_MS + 14000, "escape").Line(MENU_MS + 15000, "close");  // during the win
+  SGame g = PlayGame(home, s.text, {"--trace", home.File("trace.csv")}, "trace", &data);
+  ASSERT_EQ(g.run.code, 0) << g.run.err;
+  std::vector<std::string> rows = Lines(ReadText(home.File("trace.csv")));
+  ASSERT_GT(rows.size(), 10u);
+  EXPECT_EQ(rows[0], "level,ms,slot,kind,x,y,vx,vy,state");
+  int levelRows[3] = {};
+  int lastMs[3] = {-1, -1, -1};
+  for (size_t i = 1; i < rows.size(); ++i) {
+    int level = 0, ms = 0, slot = 0, kind = 0;
+    ASSERT_EQ(std::sscanf(rows[i].c_str(), "%d,%d,%d,%d,", &level, &ms, &slot, &kind), 4) << rows[i];
+    ASSERT_TRUE(level == 1 || level == 2) << rows[i];
+    EXPECT_GE(ms, lastMs[level]) << rows[i];  // frames in order of the level's clock
+    lastMs[level] = ms;
+    levelRows[level] += 1;
+    EXPECT_EQ(slot, 0) << rows[i];  // the hero alone
+  }
+  // Level 1: the hero's win of 1900 ms at 2 ms a frame; level 2 until the pause.
+  EXPECT_GT(levelRows[1], 900);
+  EXPECT_GT(levelRows[2], 0);
+  // Without --headless there is no trace.
+  SRun windowed = RunZandrel(home, {"--trace", home.File("t.csv")}, "windowed");
+  EXPECT_EQ(windowed.code, 2);
+}
+
 TEST(Game, ASeededScriptedRunRepeatsExactly) {
   CGameData data;
   CTempDir home;
