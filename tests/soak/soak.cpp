@@ -38,10 +38,13 @@
 #include "core/random.h"
 #include "core/screen.h"
 #include "core/startup.h"
+#include "game/asset_names.h"
+#include "game/level_file.h"
 #include "menus/menu.h"
 #include "platform/files.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/input.h"
+#include "resources/pack_writer.h"
 #include "resources/properties.h"
 #include "resources/resources.h"
 #include "save/game_property.h"
@@ -188,6 +191,10 @@ private:
       Tap(Chance(80) ? VK_CODE_DOWN : VK_CODE_SPACE, now);
       return;
     }
+    if (form == "PAUSE" && Chance(30)) {  // on towards "ВЫХОД" and the next game
+      Tap(VK_CODE_DOWN, now);
+      return;
+    }
     int roll = static_cast<int>(Uniform(0, 99));
     if (form == "SELECT_LEVEL" && roll < 40) {
       Tap(Chance(50) ? VK_CODE_LEFT : VK_CODE_RIGHT, now);
@@ -242,6 +249,72 @@ void SeedProgress(std::mt19937& rng) {
   property.SetHelpEnabled(rng() % 2 == 0);
   property.SetSoundEnabled(rng() % 4 != 0);
   property.Save();
+}
+
+// Levels for a data set that has none yet: every file number the campaign
+// asks for, seeded, a quarter of them won as soon as play runs (the hero
+// alone), the others with monsters, items, bomb and bonus kinds.
+std::vector<uint8_t> SoakLevel(std::mt19937& rng, int file) {
+  SLevelFile f;
+  f.theme = static_cast<uint8_t>(1 + rng() % 5);
+  f.levelType = file <= 100 ? 1 : file <= 120 ? 2 : 3;
+  f.bossNumber = static_cast<uint8_t>(f.levelType == 3 ? file - 120 : 0);
+  f.maxBombs = static_cast<uint8_t>(1 + rng() % 5);
+  for (uint8_t& b : f.bombKindOn) b = rng() % 2;
+  for (uint8_t& b : f.bonusKindOn) b = rng() % 2;
+  for (int col = 0; col < LEVEL_COLS; ++col) f.Cell(LAYER_PLATFORMS, col, 14) = static_cast<uint8_t>(1 + rng() % 59);
+  for (int p = 0; p < 6; ++p) {
+    int row = 3 + static_cast<int>(rng() % 10), col = static_cast<int>(rng() % 16);
+    for (int k = 0; k < 4; ++k) f.Cell(LAYER_PLATFORMS, col + k, row) = static_cast<uint8_t>(1 + rng() % 59);
+  }
+  f.Cell(LAYER_STARTS, 10, 13) = 1;
+  bool alone = f.levelType == 1 && rng() % 4 == 0;
+  if (!alone) {
+    int monsters = 1 + static_cast<int>(rng() % 6);
+    for (int m = 0; m < monsters; ++m) {
+      int col = static_cast<int>(rng() % LEVEL_COLS), row = static_cast<int>(1 + rng() % 12);
+      if (f.Cell(LAYER_STARTS, col, row) || f.Cell(LAYER_PLATFORMS, col, row)) continue;
+      f.Cell(LAYER_STARTS, col, row) = static_cast<uint8_t>(2 + rng() % 7);
+      f.Cell(LAYER_PATROL, col, row) = static_cast<uint8_t>(rng() % 5);
+    }
+    for (int i = 0; i < 8; ++i) {
+      int col = static_cast<int>(rng() % LEVEL_COLS), row = static_cast<int>(rng() % 14);
+      if (f.Cell(LAYER_PLATFORMS, col, row)) continue;
+      f.Cell(LAYER_ITEMS, col, row) = static_cast<uint8_t>(1 + rng() % 15);
+      f.Cell(LAYER_BOMB_SPOTS, col, row) = rng() % 2;
+      f.Cell(LAYER_BONUS_SPOTS, col, row) = rng() % 2;
+    }
+  }
+  if (f.levelType == 3)
+    for (int w = 0; w < 4; ++w)
+      f.Cell(LAYER_BOSS_PATH, 3 + 4 * w, 4 + static_cast<int>(rng() % 8)) = static_cast<uint8_t>((rng() % 4) << 6 | w);
+  return WriteLevelFile(f);
+}
+
+// The data root of the soak: the one in use when it holds levels, else the
+// same files with generated levels in others.pack (and nothing else of it).
+std::string SoakDataRoot(const std::string& work) {
+  namespace fs = std::filesystem;
+  std::string others = ResolveGamePath("FX\\others.pack");
+  std::error_code ec;
+  if (fs::exists(others, ec)) return DataRoot();
+  fs::path fx = fs::path(work) / "data" / "FX";
+  fs::create_directories(fx, ec);
+  for (const auto& entry : fs::directory_iterator(ResolveGamePath("FX\\"), ec))
+    fs::create_symlink(entry.path(), fx / entry.path().filename(), ec);
+  CPackWriter pack;
+  std::mt19937 rng(20261218);
+  char name[64];
+  for (int file = 1; file <= 125; ++file) {
+    std::snprintf(name, sizeof name, kLevelFileFormat, file);
+    pack.Add(name, SoakLevel(rng, file));
+  }
+  pack.Add("HELP\\finally_text.txt", std::string("THE END\r\n#next\r\nAGAIN"));
+  std::vector<uint8_t> bytes = pack.Build();
+  std::ofstream((fx / "others.pack").string(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::printf("soak: the data set has no levels yet: playing %d generated ones\n", 125);
+  return (fs::path(work) / "data").string();
 }
 
 // The child: one run of the game from start to close.
@@ -305,6 +378,7 @@ int main(int argc, char** argv) {
   std::string dir = argv[2];
   uint32_t seed = argc > 3 ? static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10)) : 1;
   std::filesystem::create_directories(dir + "/player");
+  SetDataRoot(SoakDataRoot(dir));
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(minutes * 60000));
 
   int sessions = 0;
