@@ -52,9 +52,9 @@
 
 namespace {
 
-constexpr uint32_t STUCK_MS = 240000;          // one form at most this long (virtual)
+constexpr uint32_t STUCK_MS = 90000;           // one form at most this long (virtual)
 constexpr uint32_t SESSION_MIN_MS = 4000;      // a close may come during the logos
-constexpr uint32_t SESSION_MAX_MS = 150000;
+constexpr uint32_t SESSION_MAX_MS = 240000;
 constexpr int SESSION_REAL_LIMIT_S = 600;      // far beyond any honest session
 
 enum { EXIT_HEAP = 3, EXIT_STUCK = 4, EXIT_SETUP = 5 };
@@ -70,7 +70,10 @@ struct SSessionReport {
 // game may bring the next input, chosen by the form on screen.
 class CSoakPlatform : public CHeadlessPlatform {
 public:
-  CSoakPlatform(uint32_t seed, uint32_t closeAt) : rng(seed), closeAt(closeAt) {}
+  // The session closes at closeAt of virtual time, or earlier once the real
+  // deadline of the whole soak has passed.
+  CSoakPlatform(uint32_t seed, uint32_t closeAt, std::chrono::steady_clock::time_point deadline)
+      : rng(seed), closeAt(closeAt), deadline(deadline) {}
 
   void Sleep(uint32_t ms) override {
     CHeadlessPlatform::Sleep(ms);
@@ -127,6 +130,10 @@ private:
       SetForeground(true);
       OnActivateApp(true);
       focusBackAt = 0;
+    }
+    if (!closed && now >= nextDeadlineCheck) {
+      nextDeadlineCheck = now + 1000;
+      if (std::chrono::steady_clock::now() > deadline) closeAt = now;
     }
     if (!closed && now >= closeAt) {
       closed = true;
@@ -227,6 +234,8 @@ private:
   std::mt19937 rng;
   std::mutex inputLock;
   uint32_t closeAt;
+  std::chrono::steady_clock::time_point deadline;
+  uint32_t nextDeadlineCheck = 0;
   bool closed = false;
   uint32_t nextAction = 0;
   uint32_t buttonUpAt = 0;
@@ -318,7 +327,8 @@ std::string SoakDataRoot(const std::string& work) {
 }
 
 // The child: one run of the game from start to close.
-int RunSession(uint32_t seed, const std::string& dir, bool seedProgress, const std::string& reportPath) {
+int RunSession(uint32_t seed, const std::string& dir, bool seedProgress, const std::string& reportPath,
+               std::chrono::steady_clock::time_point deadline) {
   SetPlayerFolder(dir);
   LogOpen(dir + "/game.log");
   std::mt19937 rng(seed);
@@ -329,7 +339,7 @@ int RunSession(uint32_t seed, const std::string& dir, bool seedProgress, const s
   InstallClockedAudioOutput();
   int32_t heapAtStart = memmainalloc.load();
 
-  CSoakPlatform platform(seed, closeAt);
+  CSoakPlatform platform(seed, closeAt, deadline);
   SetPlatform(&platform);
   bAppActive.store(1);
   bDisplayReady.store(1);
@@ -396,7 +406,7 @@ int main(int argc, char** argv) {
       std::perror("soak: fork");
       return EXIT_SETUP;
     }
-    if (pid == 0) std::exit(RunSession(s, dir + "/player", sessions > 0, reportPath));
+    if (pid == 0) std::exit(RunSession(s, dir + "/player", sessions > 0, reportPath, end));
 
     int status = 0;
     auto started = std::chrono::steady_clock::now();
