@@ -485,6 +485,9 @@ bool CMenu::LevelSelectionStep() {
   if (selectedLevel > pGameProperty->GetMaxAvailableLevelIndex()) {
     lockedNotice->SetVisible(true);
     hintText[0]->SetText("НЕ ДОСТУПЕН"_cp1251);
+    // The buttons cannot be used now: a click must not wait for the next
+    // unlocked level and start it there.
+    bMouseClicked.store(0);
     return false;
   }
   lockedNotice->SetVisible(false);

@@ -261,6 +261,22 @@ TEST_F(MenuTest, LevelSelectionLocksLevelsBeyondTheProgressAndWraps) {
   EXPECT_STREQ(menu->hintText[0]->GetText(), "НЕ ДОСТУПЕН"_cp1251);
   Tap(VK_CODE_SPACE);
   EXPECT_EQ(Form(), "SELECT_LEVEL");  // nothing starts
+  // Nor does a click on "МЕНЮ", then or once an open level is chosen.
+  platform.SetCursorPos(384 + 10, 346 + 10);
+  OnLeftButton(true);
+  OnLeftButton(false);
+  Frame();
+  OnKey(VK_CODE_LEFT, true);  // the key re-centres the pointer; the player puts it back
+  platform.SetCursorPos(384 + 10, 346 + 10);
+  Frames(2);
+  OnKey(VK_CODE_LEFT, false);
+  Frame();
+  EXPECT_EQ(menu->selectedLevel, 6);
+  EXPECT_EQ(Form(), "SELECT_LEVEL");
+  EXPECT_EQ(menu->selected, 1);  // the pointer chose "МЕНЮ"
+  platform.SetCursorPos(0, 0);
+  Tap(VK_CODE_UP);
+  Tap(VK_CODE_RIGHT);
 
   Taps(VK_CODE_LEFT, 8);
   EXPECT_EQ(menu->selectedLevel, 99);  // from level 1 to level 100
