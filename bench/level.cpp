@@ -1,6 +1,9 @@
 // One frame of a busy level (the hero, 20 monsters, 30 items lying in cells,
 // 10 coins in flight) as UpdateFrame plus Present into the headless capture
 // display, UpdateFrame alone, and one memcpy of the frame's 614,400 bytes.
+// A boss level in full fight (the fifth boss with its shots and thrown
+// monsters, 10 monsters, explosions, the hero's magic rain, the coins of the
+// kills), the same way.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -14,7 +17,12 @@
 #include "core/random.h"
 #include "core/screen.h"
 #include "effects/effect_writer.h"
+#include "game/actors/active_monsters.h"
+#include "game/actors/bombs.h"
+#include "game/actors/bosses.h"
 #include "game/actors/coins_letters.h"
+#include "game/actors/hero.h"
+#include "game/actors/monsters.h"
 #include "game/actors/personage.h"
 #include "game/asset_names.h"
 #include "game/level.h"
@@ -22,6 +30,7 @@
 #include "graphics/image_writer.h"
 #include "platform/files.h"
 #include "platform/headless/headless_platform.h"
+#include "resources/pack.h"
 #include "resources/pack_writer.h"
 #include "resources/properties.h"
 #include "resources/properties_writer.h"
@@ -208,6 +217,184 @@ void BM_LevelUpdateFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LevelUpdateFrame)->Unit(benchmark::kMicrosecond);
+
+// --- a boss fight ---
+
+// The busy level's data root, plus the fifth boss's effects and pack and the
+// tuning values of the fight. Coins expire so that kills do not fill the
+// actor list over a long run.
+std::string WriteBossData() {
+  std::string root = WriteData();
+  CPack old;
+  old.Load("FX\\others.pack");
+  CPackWriter others;
+  for (int i = 0; i < old.GetFilesCount(); ++i) others.Add(old.GetFileName(i), old.GetFileData(i), old.GetFileSize(i));
+  others.Add("EFFECTS\\boss_05.effects", Effects(BossEffectNames(5), "actor.bmp"));
+  others.WriteFile("FX\\others.pack");
+  std::mt19937 rng(13);
+  CPackWriter boss;
+  boss.Add("GFX\\BENCH\\actor.img", Picture(40, 40, rng));
+  boss.Add("GFX\\BENCH\\m_actor.img", Mask(40, 40, rng));
+  boss.WriteFile("FX\\boss5.pack");
+
+  CPropertiesWriter props;
+  const std::pair<const char*, int32_t> values[] = {
+      {"HERO_RUN_VX", 150},        {"HERO_FLY_VX", 120},        {"HERO_JUMP_VY", 300},
+      {"HERO_JUMP_TIME", 300},     {"HERO_STAY_BEGIN_TIME", 3000}, {"HERO_BORN_SHIELD_TIME", 3000},
+      {"MA1_RUN_VX", 80},          {"MA1_JUMP_VX", 110},        {"MA1_JUMP_VX_2", 160},
+      {"MA2_RUN_VX", 90},          {"MA3_RUN_VX", 110},         {"MA3_STAY_TIME", 1200},
+      {"PERSONAGE_JUMP_1", 380},   {"PERSONAGE_JUMP_2", 480},   {"MP1_RUN_VX", 50},
+      {"MP2_RUN_VX", 60},          {"MP2_STAY_TIME", 1500},     {"MF1_FLY_V", 70},
+      {"MF2_BOTTOM_LINE", 320},    {"MF2_FLY_V", 80},           {"MF2_BOMB_PERIOD", 3500},
+      {"MALL_MAGNET", 40},         {"MALL_FREEZE_TIME", 6000},  {"MALL_NAGNET_TIME", 7000},
+      {"COIN_LIVE_TIME", 3000},    {"MONSTER_SPRITE_BORN_PERIOD", 1000000000},
+      {"BOMB_APEARANCE_PERIOD", 5000}, {"LETTER_APEARANCE_FREQ", 3}, {"HERO_BONUS_MAGIC_PERIOD", 250},
+      {"BOSS_05_LIVES", 30},       {"BOSS_05_SPEED", 120},      {"BOSS_05_MONSTERS_COUNT", 12},
+      {"BOSS_MONSTER_FLY_VX", 120}, {"BOSS_MONSTER_FLY_VY", 350},
+  };
+  for (const auto& [name, value] : values) props.AddInt(name, value);
+  std::vector<uint8_t> bytes = props.Build();
+  pprAll = std::make_unique<CProperties>();
+  pprAll->LoadFromMemory(bytes.data(), bytes.size(), "bench", pszSCRPropsNames, SCR_PROPS_COUNT);
+  return root;
+}
+
+constexpr uint8_t BossWaypoint(int order, int mode, int variant) {
+  return static_cast<uint8_t>((mode << 6) | (variant << 4) | order);
+}
+
+// A floor and three walkways with ten monsters of six kinds, the hero in a
+// corner, and five waypoints: fireballs, smart fireballs, fireballs, a
+// teleport and thrown monsters in turn.
+SLevelFile BossFightLevel() {
+  SLevelFile f;
+  f.theme = 1;
+  f.levelType = LEVEL_TYPE_BOSS;
+  f.bossNumber = 5;
+  for (int col = 0; col < LEVEL_COLS; ++col) f.Cell(LAYER_PLATFORMS, col, 14) = 1;
+  for (int col = 2; col <= 8; ++col) f.Cell(LAYER_PLATFORMS, col, 10) = 1;
+  for (int col = 11; col <= 17; ++col) f.Cell(LAYER_PLATFORMS, col, 10) = 1;
+  for (int col = 5; col <= 14; ++col) f.Cell(LAYER_PLATFORMS, col, 6) = 1;
+  f.Cell(LAYER_STARTS, 1, 13) = KIND_HERO;
+  const struct {
+    int col, row;
+    uint8_t kind, patrol;
+  } monsters[] = {
+      {3, 9, KIND_MONSTER_PASSIVE_1, 4},  {12, 9, KIND_MONSTER_PASSIVE_2, 4}, {6, 5, KIND_MONSTER_PASSIVE_1, 6},
+      {3, 13, KIND_MONSTER_PASSIVE_2, 5}, {10, 3, KIND_MONSTER_FLY_1, 0},     {15, 4, KIND_MONSTER_FLY_1, 0},
+      {4, 2, KIND_MONSTER_FLY_2, 0},      {16, 2, KIND_MONSTER_FLY_2, 0},     {14, 13, KIND_MONSTER_ACTIVE_1, 0},
+      {8, 13, KIND_MONSTER_ACTIVE_2, 0},
+  };
+  for (const auto& m : monsters) {
+    f.Cell(LAYER_STARTS, m.col, m.row) = m.kind;
+    f.Cell(LAYER_PATROL, m.col, m.row) = m.patrol;
+  }
+  f.Cell(LAYER_BOSS_PATH, 3, 2) = BossWaypoint(1, 1, 1);
+  f.Cell(LAYER_BOSS_PATH, 8, 2) = BossWaypoint(2, 1, 3);
+  f.Cell(LAYER_BOSS_PATH, 13, 2) = BossWaypoint(3, 1, 1);
+  f.Cell(LAYER_BOSS_PATH, 9, 5) = BossWaypoint(4, 2, 1);
+  f.Cell(LAYER_BOSS_PATH, 4, 5) = BossWaypoint(5, 1, 2);
+  return f;
+}
+
+struct SBossFight {
+  CHeadlessPlatform platform;
+  std::string root;
+  std::unique_ptr<CScreen> screen;
+  std::unique_ptr<CLevel> level;
+  int frame = 0;
+
+  SBossFight() {
+    SetPlatform(&platform);
+    bDisplayReady = 1;
+    bAppActive = 1;
+    bQuit = false;
+    root = WriteBossData();
+    pResources = std::make_unique<CResources>();
+    GameSrand(1);
+    screen = std::make_unique<CScreen>();
+    level = std::make_unique<CLevel>(screen.get());
+    std::vector<uint8_t> bytes = WriteLevelFile(BossFightLevel());
+    level->LoadLevelData("bench boss", bytes.data(), bytes.size());
+    level->SetHud("BENCH", 0, 10);
+    level->lastFrameTime = static_cast<int32_t>(screen->GetTime());
+    // The intro; then the hero's magic rains blue fireballs for as long as
+    // the run lasts; the births and a few seconds of the fight.
+    while (level->phase != PHASE_RUNNING) Step();
+    level->magicShotsLeft = 1 << 30;
+    while (screen->GetTime() < LEVEL_INTRO_MS + 8000) Step();
+  }
+  ~SBossFight() {
+    level.reset();
+    screen.reset();
+    pResources.reset();
+    pprAll.reset();
+    bDisplayReady = 0;
+    bAppActive = 0;
+    SetPlatform(nullptr);
+    SetDataRoot(std::string());
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+  // One frame of the fight at about 60 frames a second: the boss and the
+  // hero are kept in it, an explosion goes off on the boss and one on a
+  // monster every half second, and a killed monster is replaced.
+  void Step(bool present = true) {
+    platform.Advance(present ? 14 : 16);  // Present sleeps the other 2 ms
+    if (CBoss* boss = level->boss) {
+      if (boss->lives < 10) boss->lives = 30;
+      if (frame % 33 == 0) NewActor<CBoom>(level.get(), static_cast<int32_t>(boss->x), static_cast<int32_t>(boss->y));
+    }
+    if (CHero* hero = level->hero) hero->shield = 1;
+    if (frame % 33 == 16) {
+      int n = 0;
+      for (int i = 0; i < level->actorCount; ++i) {
+        CPersonage* a = level->actors[i];
+        if (!a || !IsMonsterKind(a->kind) || n++ != (frame / 33) % 10) continue;
+        NewActor<CBoom>(level.get(), static_cast<int32_t>(a->x), static_cast<int32_t>(a->y));
+        break;
+      }
+    }
+    if (level->monstersAlive < 10) {
+      const int32_t x = 64 + 48 * (frame % 11);
+      if (frame % 2)
+        NewActor<CMonsterFly1>(level.get(), x, 96);
+      else
+        NewActor<CMonsterActive3>(level.get(), x, 448);
+    }
+    ++frame;
+    level->UpdateFrame();
+    if (present) screen->Present();
+  }
+  void Report(benchmark::State& state) const {
+    state.counters["actors"] = level->actorCount;
+    state.counters["sprites"] = screen->GetSpriteCount();
+    state.counters["monsters"] = level->monstersAlive;
+    int shots = 0, coins = 0;
+    for (int i = 0; i < level->actorCount; ++i) {
+      shots += level->actors[i]->kind == KIND_ENEMY_SHOT || level->actors[i]->kind == KIND_BLUE_FIREBALL;
+      coins += level->actors[i]->kind == KIND_COIN;
+    }
+    state.counters["shots"] = shots;
+    state.counters["coins"] = coins;
+  }
+};
+
+void BM_BossFightFrame(benchmark::State& state) {
+  SBossFight fight;
+  for (auto _ : state) fight.Step();
+  fight.Report(state);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BossFightFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_BossFightUpdateFrame(benchmark::State& state) {
+  SBossFight fight;
+  for (auto _ : state) fight.Step(false);
+  fight.Report(state);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BossFightUpdateFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameMemcpy(benchmark::State& state) {
   std::vector<uint8_t> src(614400, 0x5A), dst(614400);

@@ -14,20 +14,13 @@
 
 namespace {
 
-int32_t Trunc(float v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483520.0f) return 2147483520;
-  if (v <= -2147483520.0f) return -2147483520;
-  return static_cast<int32_t>(v);
-}
-
 bool IsBombCode(int code) { return code >= 1 && code <= 5; }
 
 }  // namespace
 
 void CLevel::HeroPickups() {
   if (!hero || hero->state == HS_DYING) return;
-  const int32_t col = Trunc(hero->x) / LEVEL_CELL_SIZE, row = Trunc(hero->y) / LEVEL_CELL_SIZE;
+  const int32_t col = TruncPos(hero->x) / LEVEL_CELL_SIZE, row = TruncPos(hero->y) / LEVEL_CELL_SIZE;
   if (!(col > 0 && col < LEVEL_COLS && row > 0 && row < LEVEL_ROWS)) return;
   const int i = row * LEVEL_COLS + col;
   const int c = layers[LAYER_ITEMS][i];
@@ -93,6 +86,13 @@ void CLevel::MagicRain() {
   --magicShotsLeft;
 }
 
+void CLevel::PlaceSpawnedItem(int cell, int code) {
+  cellTimer[cell] = 1000;
+  cellState[cell] = CELL_APPEARING;
+  layers[LAYER_ITEMS][cell] = static_cast<uint8_t>(code);
+  cellSlot[cell]->SetEffect(effectIds[ITEM_FX_APPEARING + code - 1]);
+}
+
 void CLevel::SpawnItems() {
   const int32_t now = static_cast<int32_t>(Now());
   int32_t col = 0, row = 0, code = 0;
@@ -101,11 +101,7 @@ void CLevel::SpawnItems() {
     lastBombSpawn = now;
     if (FindBombSpot(col, row, code)) {
       SoundPlay(SND_BOMB_BORN);
-      const int i = row * LEVEL_COLS + col;
-      cellTimer[i] = 1000;
-      cellState[i] = CELL_APPEARING;
-      layers[LAYER_ITEMS][i] = static_cast<uint8_t>(code);
-      cellSlot[i]->SetEffect(effectIds[ITEM_FX_APPEARING + code - 1]);
+      PlaceSpawnedItem(row * LEVEL_COLS + col, code);
       ++bombsOnField;
     }
   }
@@ -114,11 +110,7 @@ void CLevel::SpawnItems() {
     lastBonusSpawn = now;
     if (FindBonusSpot(col, row, code)) {
       SoundPlay(SND_BONUS_BORN);
-      const int i = row * LEVEL_COLS + col;
-      cellTimer[i] = 1000;
-      cellState[i] = CELL_APPEARING;
-      layers[LAYER_ITEMS][i] = static_cast<uint8_t>(code);
-      cellSlot[i]->SetEffect(effectIds[ITEM_FX_APPEARING + code - 1]);
+      PlaceSpawnedItem(row * LEVEL_COLS + col, code);
       NewActor<CPersonageTemp>(this, LEVEL_CELL_SIZE * col + 16, LEVEL_CELL_SIZE * (row + 1),
                                effectIds[ITEM_FX_BONUS_BORN], 550);
     }

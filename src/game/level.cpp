@@ -45,6 +45,14 @@ const char* const kItemEffects[15][3] = {
 
 constexpr int CAPTION_DIGIT_SIZE = 28;
 
+template <typename T, size_t N>
+void DeleteAll(T* (&objects)[N]) {
+  for (T*& object : objects) {
+    delete object;
+    object = nullptr;
+  }
+}
+
 // A pack entry that holds a picture (or mask) of exactly 28 x 28 pixels; the
 // caption copies whole digit pictures over the caption places, so anything
 // else is left out rather than read or written past its end.
@@ -123,22 +131,10 @@ CLevel::CLevel(CScreen* s)
 
 CLevel::~CLevel() {
   Clear();
-  for (CEffectSlot*& slot : cellSlot) {
-    delete slot;
-    slot = nullptr;
-  }
-  for (CTextSprite*& text : hudTexts) {
-    delete text;
-    text = nullptr;
-  }
-  for (CEffectSlot*& cell : bossLifeCells) {
-    delete cell;
-    cell = nullptr;
-  }
-  for (CSprite*& panel : hudPanels) {
-    delete panel;
-    panel = nullptr;
-  }
+  DeleteAll(cellSlot);
+  DeleteAll(hudTexts);
+  DeleteAll(bossLifeCells);
+  DeleteAll(hudPanels);
   captionSlot.Release();
   background.Release();
 }
@@ -323,6 +319,9 @@ void CLevel::SanitizeLayers() {
 void CLevel::Clear() {
   levelStart = 0;
   CloseHintWindow();
+  // A bonus level left through the pause menu must not leave its countdown
+  // over the next level.
+  timerText.SetVisible(false);
   for (int i = 0; i < LEVEL_LETTERS; ++i) {
     lettersKept[i] = letterInPlay[i];
     CLetter* letter = letters[i];
@@ -519,29 +518,28 @@ int PickKind(const uint8_t* flags, int n, int m) {
 
 }  // namespace
 
-bool CLevel::FindBombSpot(int32_t& col, int32_t& row, int32_t& kind) {
-  if (!anyBombKind) return false;
-  auto eligible = [this](int i) { return layers[LAYER_BOMB_SPOTS][i] != 0 && layers[LAYER_ITEMS][i] == 0; };
-  bombSpotFree = 0;
-  for (int i = 0; i < LEVEL_CELLS && !bombSpotFree; ++i) bombSpotFree = eligible(i);
-  if (!bombSpotFree) return false;
+bool CLevel::FindSpot(int spotLayer, const uint8_t* kindOn, int kinds, int kindDraw, int32_t& col, int32_t& row,
+                      int32_t& kind, uint8_t& spotFree) {
+  auto eligible = [this, spotLayer](int i) { return layers[spotLayer][i] != 0 && layers[LAYER_ITEMS][i] == 0; };
+  spotFree = 0;
+  for (int i = 0; i < LEVEL_CELLS && !spotFree; ++i) spotFree = eligible(i);
+  if (!spotFree) return false;
   const int n = GameRand() % LEVEL_CELLS;
   PickCell(eligible, n, col, row);
-  const int m = GameRand() % 20;
-  kind = PickKind(bombKindOn, 5, m) + 1;
+  const int m = GameRand() % kindDraw;
+  kind = PickKind(kindOn, kinds, m);
+  return true;
+}
+
+bool CLevel::FindBombSpot(int32_t& col, int32_t& row, int32_t& kind) {
+  if (!anyBombKind || !FindSpot(LAYER_BOMB_SPOTS, bombKindOn, 5, 20, col, row, kind, bombSpotFree)) return false;
+  kind += 1;
   return true;
 }
 
 bool CLevel::FindBonusSpot(int32_t& col, int32_t& row, int32_t& code) {
-  if (!anyBonusKind) return false;
-  auto eligible = [this](int i) { return layers[LAYER_BONUS_SPOTS][i] != 0 && layers[LAYER_ITEMS][i] == 0; };
-  bonusSpotFree = 0;
-  for (int i = 0; i < LEVEL_CELLS && !bonusSpotFree; ++i) bonusSpotFree = eligible(i);
-  if (!bonusSpotFree) return false;
-  const int n = GameRand() % LEVEL_CELLS;
-  PickCell(eligible, n, col, row);
-  const int m = GameRand() % 30;
-  code = PickKind(bonusKindOn, 10, m) + 6;
+  if (!anyBonusKind || !FindSpot(LAYER_BONUS_SPOTS, bonusKindOn, 10, 30, col, row, code, bonusSpotFree)) return false;
+  code += 6;
   return true;
 }
 

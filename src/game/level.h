@@ -228,5 +228,10 @@ private:
   bool ReadLevel(const uint8_t* data, size_t size);
   void SanitizeLayers();
   void CollectWaypoints();
+  // The spot search of FindBombSpot and FindBonusSpot: the cell, and the
+  // index of the enabled kind among the first `kinds` flags.
+  bool FindSpot(int spotLayer, const uint8_t* kindOn, int kinds, int kindDraw, int32_t& col, int32_t& row,
+                int32_t& kind, uint8_t& spotFree);
+  void PlaceSpawnedItem(int cell, int code);
   void HintWindowStep();
 };

@@ -11,15 +11,6 @@
 
 namespace {
 
-// Conversion toward zero; positions far outside the field (a damaged speed
-// can carry an actor anywhere) saturate instead of overflowing.
-int32_t Trunc(float v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483520.0f) return 2147483520;
-  if (v <= -2147483520.0f) return -2147483520;
-  return static_cast<int32_t>(v);
-}
-
 bool TakeKey(uint32_t bit) {
   if (!(dwKeys.load(std::memory_order_relaxed) & bit)) return false;
   dwKeys.fetch_and(~bit, std::memory_order_relaxed);
@@ -124,10 +115,10 @@ void CLevel::MovementPass(int32_t dt) {
       if (y > 580.0f) y = -100.0f;
       if (ny > 580.0f) ny = -100.0f;
     }
-    const int32_t snapX = nx - x < 0.0f ? (Trunc(x) / LEVEL_CELL_SIZE) * LEVEL_CELL_SIZE + 1
-                                        : (Trunc(nx) / LEVEL_CELL_SIZE) * LEVEL_CELL_SIZE - 1;
-    const int32_t snapY = ny - y < 0.0f ? (Trunc(y) / LEVEL_CELL_SIZE) * LEVEL_CELL_SIZE + 1
-                                        : (Trunc(ny) / LEVEL_CELL_SIZE) * LEVEL_CELL_SIZE - 1;
+    const int32_t snapX = nx - x < 0.0f ? (TruncPos(x) / LEVEL_CELL_SIZE) * LEVEL_CELL_SIZE + 1
+                                        : (TruncPos(nx) / LEVEL_CELL_SIZE) * LEVEL_CELL_SIZE - 1;
+    const int32_t snapY = ny - y < 0.0f ? (TruncPos(y) / LEVEL_CELL_SIZE) * LEVEL_CELL_SIZE + 1
+                                        : (TruncPos(ny) / LEVEL_CELL_SIZE) * LEVEL_CELL_SIZE - 1;
 
     auto freeMove = [&] {
       a->x = nx;
@@ -139,7 +130,7 @@ void CLevel::MovementPass(int32_t dt) {
       freeMove();
       continue;
     }
-    const int32_t ix = Trunc(x), iy = Trunc(y), inx = Trunc(nx), iny = Trunc(ny);
+    const int32_t ix = TruncPos(x), iy = TruncPos(y), inx = TruncPos(nx), iny = TruncPos(ny);
     if (IsSolid(ix, iy)) {
       // Already inside a platform: no rebound, but kept off the outer margins.
       a->x = (nx < 32.0f || nx + 32.0f > 640.0f) ? static_cast<float>(snapX) : nx;

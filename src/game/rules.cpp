@@ -14,13 +14,6 @@
 
 namespace {
 
-int32_t Trunc(float v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483520.0f) return 2147483520;
-  if (v <= -2147483520.0f) return -2147483520;
-  return static_cast<int32_t>(v);
-}
-
 bool IsMonsterOrSprite(uint32_t kind) { return IsMonsterKind(kind) || kind == KIND_MONSTER_SPRITE; }
 
 void KillWithLoot(CPersonage* actor) {
@@ -69,7 +62,7 @@ void CLevel::ApplyTouchRules() {
       ++coinsTaken[type];
       AddScore(kPoints[type]);
       CEffectData* popup = h ? (type == 0 ? h->scoreCoin1 : type == 1 ? h->scoreCoin2 : h->scoreCoin) : nullptr;
-      NewActor<CPersonageTemp>(this, Trunc(p->x), Trunc(p->y), popup, 1350);
+      NewActor<CPersonageTemp>(this, TruncPos(p->x), TruncPos(p->y), popup, 1350);
     }
     if (p->kind == KIND_HERO && q->kind == KIND_LETTER) {
       pGameEvents->OnTakeLetter();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "game/actor_fixture_hero.h"
@@ -213,6 +214,17 @@ TEST_F(CoinsLettersTest, LetterStatesAndDeadlines) {
   EXPECT_EQ(level->letters[3], nullptr);
 }
 
+TEST_F(CoinsLettersTest, AHugeTunedLifetimeEndsAtTheEndOfTheClock) {
+  SetTuningValue("COIN_LIVE_TIME", INT32_MAX);
+  StartNormal();
+  CLetter* l = NewLetter(2, 300, 200);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->deadline, INT32_MAX);
+  Run(100);
+  EXPECT_EQ(l->state, LETTER_ON_FIELD);
+  EXPECT_EQ(keeper->state, COIN_LYING);
+}
+
 TEST_F(CoinsLettersTest, ALetterNobodyTakesSparklesThenFadesAndGoes) {
   CLetter* l = nullptr;
   StartNormal([&] { l = NewLetter(1, 500, kFloorY); });
@@ -381,16 +393,14 @@ protected:
 TEST_F(LettersWithoutEffectsTest, CoinsAndLettersWorkShowingNothing) {
   CLetter* s = nullptr;
   CCoin* c = nullptr;
-  StartNormal([&] {
-    s = NewLetter(5, kHeroX, kFloorY);
-    c = NewActor<CCoin>(level.get(), 400.0f, 200.0f, 0.0f, 0.0f);
-  });
+  StartNormal([&] { s = NewLetter(5, kHeroX, kFloorY); });
+  c = NewActor<CCoin>(level.get(), 400.0f, 200.0f, 0.0f, 0.0f);
   ASSERT_TRUE(s && c);
   EXPECT_EQ(s->mainSlot.GetInstance(), nullptr);
   EXPECT_EQ(c->slot.GetInstance(), nullptr);
   Run(2100);
   EXPECT_EQ(s->state, LETTER_FLYING_UP);
-  Run(9000);
+  Run(6200);  // 8.3 s after it was made: fading
   EXPECT_EQ(c->state, COIN_FADING);
 }
 

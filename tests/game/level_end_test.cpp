@@ -12,18 +12,6 @@ namespace {
 
 class LevelEnd : public LevelTest {
 protected:
-  CHero* MakeHero(float x = 176, float y = 180) {
-    CHero* h = new CHero(level.get(), 5, 5);
-    h->x = x;
-    h->y = y;
-    level->hero = h;
-    return h;
-  }
-  void Pair(CPersonage* p, CPersonage* q) {
-    level->pairs[level->pairCount].first = p;
-    level->pairs[level->pairCount].second = q;
-    ++level->pairCount;
-  }
   CLetter* RestingLetter(int index) {
     CLetter* l = new CLetter(level.get(), 100, 100, 0, 0, index);
     l->Collect();

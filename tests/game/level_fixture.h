@@ -13,6 +13,7 @@
 #include "core/random.h"
 #include "effects/effect_writer.h"
 #include "core/screen.h"
+#include "game/actors/hero.h"
 #include "game/actors/personage.h"
 #include "game/asset_names.h"
 #include "game/level.h"
@@ -121,6 +122,20 @@ protected:
     level->UpdateFrame();
   }
   int32_t Now() const { return static_cast<int32_t>(screen->GetTime()); }
+  // The level's hero, standing where the test puts it.
+  CHero* MakeHero(float x = 176, float y = 180) {
+    CHero* h = new CHero(level.get(), 5, 5);
+    h->x = x;
+    h->y = y;
+    level->hero = h;
+    return h;
+  }
+  // Appends a touching pair for the rules.
+  void Pair(CPersonage* p, CPersonage* q) {
+    level->pairs[level->pairCount].first = p;
+    level->pairs[level->pairCount].second = q;
+    ++level->pairCount;
+  }
   int CountKind(uint8_t kind) const {
     int n = 0;
     for (int i = 0; i < level->actorCount; ++i) n += level->actors[i] && level->actors[i]->kind == kind;

@@ -21,10 +21,7 @@ SLevelFile BombLevel(uint8_t maxBombs) {
 class LevelItems : public LevelTest {
 protected:
   CHero* PlaceHero(int col, int row) {
-    CHero* h = new CHero(level.get(), col, row);
-    level->hero = h;
-    h->x = 32.0f * col + 16;
-    h->y = 32.0f * row + 20;
+    CHero* h = MakeHero(32.0f * col + 16, 32.0f * row + 20);
     h->state = HS_PLAY;
     return h;
   }

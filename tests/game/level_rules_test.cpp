@@ -16,18 +16,6 @@ protected:
     level->score = 0;
     level->nextLifeScore = 10000;
   }
-  CHero* MakeHero() {
-    CHero* h = new CHero(level.get(), 5, 5);
-    h->x = 176;
-    h->y = 180;
-    level->hero = h;
-    return h;
-  }
-  void Pair(CPersonage* p, CPersonage* q) {
-    level->pairs[level->pairCount].first = p;
-    level->pairs[level->pairCount].second = q;
-    ++level->pairCount;
-  }
 };
 
 TEST_F(LevelRules, CoinsScoreByTypeWithAPopUpAtTheHero) {

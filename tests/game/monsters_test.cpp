@@ -193,12 +193,15 @@ TEST_F(Monsters, TheMagnetScalesWalkingAndFlyingSpeedsForItsTime) {
 }
 
 TEST_F(Monsters, AKilledMonsterDropsLootPopsUpFallsAndIsGone) {
+  InstallEffects();
   Start(PatrolLevel(KIND_MONSTER_PASSIVE_1, 8));
   CMonsterP1* m = First<CMonsterP1>();
   ASSERT_TRUE(RunUntil([&] { return m->state == MS_ALIVE; }, 3000));
   Step();
   m->Freeze();
+  m->Magnetize();
   Step();
+  ASSERT_NE(m->freezeSlot.GetEffect(), nullptr);
   const int32_t placed = level->coinsPlaced;
   m->Kill(true);
   Step();  // the dying update lets it move
@@ -210,6 +213,9 @@ TEST_F(Monsters, AKilledMonsterDropsLootPopsUpFallsAndIsGone) {
   Step();
   EXPECT_EQ(m->kind, KIND_INERT) << "a dying monster matches no rule";
   EXPECT_TRUE(m->moves) << "killed while frozen, it falls at once";
+  // The overlays end with the life.
+  EXPECT_EQ(m->freezeSlot.GetEffect(), nullptr);
+  EXPECT_EQ(m->magnetFx, nullptr);
   EXPECT_LT(m->y, 352) << "it pops up first";
 
   bool stopped = false;
@@ -222,6 +228,7 @@ TEST_F(Monsters, AKilledMonsterDropsLootPopsUpFallsAndIsGone) {
       stopped = true;
       EXPECT_FLOAT_EQ(m->y, -100);
       EXPECT_FALSE(m->moves);
+      EXPECT_EQ(m->freezeSlot.GetEffect(), nullptr);
     }
   }
   EXPECT_TRUE(stopped);

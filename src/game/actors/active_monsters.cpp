@@ -11,9 +11,7 @@ namespace {
 
 CEffectData* MonsterFx(const char* name) { return FindEffect(MonstersEffects(), name); }
 
-int32_t Trunc(float v) { return static_cast<int32_t>(v); }
-
-bool SolidAt(const CPersonage& m, float x, float y) { return m.level->IsSolid(Trunc(x), Trunc(y)); }
+bool SolidAt(const CPersonage& m, float x, float y) { return m.level->IsSolid(TruncPos(x), TruncPos(y)); }
 
 // On a floor: the cell under the feet is solid and the one at the feet free.
 bool Standing(const CPersonage& m) { return SolidAt(m, m.x, m.y + 1) && !SolidAt(m, m.x, m.y); }
@@ -22,7 +20,7 @@ bool Standing(const CPersonage& m) { return SolidAt(m, m.x, m.y + 1) && !SolidAt
 // from a crowding active monster, and back from a wall.
 int32_t WalkingFacing(const CPersonage& m, int32_t facing) {
   if (const CHero* hero = m.level->hero) {
-    if (std::fabs(hero->y - m.y) < 10 && m.level->IsRowClear(Trunc(hero->x), Trunc(m.x), Trunc(m.y)))
+    if (std::fabs(hero->y - m.y) < 10 && m.level->IsRowClear(TruncPos(hero->x), TruncPos(m.x), TruncPos(m.y)))
       facing = m.x <= hero->x ? FACING_RIGHT : FACING_LEFT;
   }
   if (m.touched &&
@@ -55,6 +53,61 @@ int32_t UpwardJumpHeight(const CPersonage& m) {
   return height;
 }
 
+// What the three kinds share of construction: on the line one pixel up,
+// under gravity, facing by a draw, walking.
+template <class T>
+void InitActive(T& m, int32_t x, int32_t y) {
+  m.x = static_cast<float>(x);
+  m.y = static_cast<float>(y - 1);
+  m.vx = m.vy = m.ax = 0;
+  m.ay = 0.001f;
+  m.bounce = 0;
+  m.moveSpeed = 0;
+  m.facing = (GameRand() % 2 != 0) ? FACING_LEFT : FACING_RIGHT;
+  m.action = MA_WALK;
+  m.bodySlot.SetEffect(m.fxWalkLeft);
+}
+
+template <class T>
+void ChangeAction(T& m, int32_t action) {
+  if (action == m.action) return;
+  m.action = action;
+  m.actionTime = static_cast<int32_t>(m.Now());
+}
+
+// One alive frame: the speed carries over unless the step sets it; the
+// magnet factor is applied afresh every frame, so in the air it compounds.
+template <class T, class Step>
+void AliveFrame(T& m, const Step& step) {
+  if (m.state == MS_ALIVE) {
+    m.moveSpeed = m.vx;
+    step(Standing(m));
+    m.vx = m.MagnetScaled(m.moveSpeed);
+  }
+  m.CMonster::Update();
+}
+
+// The walking frame's first part: on a floor it walks by its facing, off
+// an edge it falls (airAction, showing fallFx).
+template <class T>
+void WalkOrFall(T& m, bool standing, int runSpeed, CEffectData* fallFx, int32_t airAction) {
+  if (standing) {
+    m.facing = WalkingFacing(m, m.facing);
+    m.bodySlot.SetEffect(m.facing == FACING_LEFT ? m.fxWalkLeft : m.fxWalkRight);
+    m.moveSpeed = Signed(m.facing, TuningSpeed(runSpeed));
+  } else {
+    m.SetAction(airAction);
+    m.bodySlot.SetEffect(fallFx);
+  }
+}
+
+template <class T>
+void Crouch(T& m) {
+  m.SetAction(MA_CROUCH);
+  m.moveSpeed = 0;
+  m.vy = 0;
+}
+
 }  // namespace
 
 // --- CMonsterActive1: jumps forward over gaps and onto steps ---
@@ -67,61 +120,37 @@ CMonsterActive1::CMonsterActive1(CLevel* level, int32_t x, int32_t y)
   fxJumpRight = MonsterFx("MONSTERS_ACTIVE_01_JUMP_RIGHT");
   fxJumpFlyLeft = MonsterFx("MONSTERS_ACTIVE_01_JUMP_FLY_LEFT");
   fxJumpFlyRight = MonsterFx("MONSTERS_ACTIVE_01_JUMP_FLY_RIGHT");
-  this->x = static_cast<float>(x);
-  this->y = static_cast<float>(y - 1);
-  vx = vy = ax = 0;
-  ay = 0.001f;
-  bounce = 0;
-  moveSpeed = 0;
-  facing = (GameRand() % 2 != 0) ? FACING_LEFT : FACING_RIGHT;
-  action = MA_WALK;
-  ShowBody(fxWalkLeft);
+  InitActive(*this, x, y);
 }
 
-void CMonsterActive1::SetAction(int32_t m) {
-  if (m == action) return;
-  action = m;
-  actionTime = NowMs();
-}
+void CMonsterActive1::SetAction(int32_t m) { ChangeAction(*this, m); }
 
 void CMonsterActive1::Update() {
-  if (state == MS_ALIVE) {
-    moveSpeed = vx;
-    const bool standing = Standing(*this);
-    const CHero* hero = level->hero;
+  AliveFrame(*this, [this](bool standing) {
     switch (action) {
       case MA_WALK: {
-        if (standing) {
-          facing = WalkingFacing(*this, facing);
-          ShowBody(facing == FACING_LEFT ? fxWalkLeft : fxWalkRight);
-          moveSpeed = Signed(facing, TuningSpeed(MA1_RUN_VX));
-        } else {
-          SetAction(MA_AIR);
-          ShowBody(facing == FACING_LEFT ? fxJumpFlyLeft : fxJumpFlyRight);
-        }
-        if (hero) {
-          const float frontX = facing == FACING_RIGHT ? x + 16 : x - 16;
-          const bool floorAhead = SolidAt(*this, frontX, y + 32);
-          const bool same = SolidAt(*this, frontX, y);
-          const bool up1 = SolidAt(*this, frontX, y - 32);
-          const bool up2 = SolidAt(*this, frontX, y - 64);
-          const bool up3 = SolidAt(*this, frontX, y - 96);
-          auto crouch = [&](int32_t height, int32_t far) {
-            jumpHeight = height;
-            jumpFar = far;
-            SetAction(MA_CROUCH);
-            moveSpeed = 0;
-            vy = 0;
-          };
-          jumpFar = 0;
-          // Later rules override the height and reach of earlier ones.
-          if (std::fabs(hero->y - y) < 10 && !floorAhead) crouch(1, 1);
-          if (y > hero->y + 20) {
-            if (!floorAhead) crouch(1, 1);
-            if (same && !up1) crouch(1, 0);
-            if (up1 && !up2) crouch(1, 0);
-            if (up2 && !up3) crouch(2, 0);
-          }
+        WalkOrFall(*this, standing, MA1_RUN_VX, facing == FACING_LEFT ? fxJumpFlyLeft : fxJumpFlyRight, MA_AIR);
+        const CHero* hero = level->hero;
+        if (!hero) break;
+        const float frontX = facing == FACING_RIGHT ? x + 16 : x - 16;
+        const bool floorAhead = SolidAt(*this, frontX, y + 32);
+        const bool same = SolidAt(*this, frontX, y);
+        const bool up1 = SolidAt(*this, frontX, y - 32);
+        const bool up2 = SolidAt(*this, frontX, y - 64);
+        const bool up3 = SolidAt(*this, frontX, y - 96);
+        auto jump = [&](int32_t height, int32_t far) {
+          jumpHeight = height;
+          jumpFar = far;
+          Crouch(*this);
+        };
+        jumpFar = 0;
+        // Later rules override the height and reach of earlier ones.
+        if (std::fabs(hero->y - y) < 10 && !floorAhead) jump(1, 1);
+        if (y > hero->y + 20) {
+          if (!floorAhead) jump(1, 1);
+          if (same && !up1) jump(1, 0);
+          if (up1 && !up2) jump(1, 0);
+          if (up2 && !up3) jump(2, 0);
         }
         break;
       }
@@ -142,10 +171,7 @@ void CMonsterActive1::Update() {
       default:
         break;
     }
-    // Applied afresh every frame, so in the air the factor compounds.
-    vx = MagnetScaled(moveSpeed);
-  }
-  CMonster::Update();
+  });
 }
 
 // --- CMonsterActive2: jumps straight up to the platform above ---
@@ -156,45 +182,21 @@ CMonsterActive2::CMonsterActive2(CLevel* level, int32_t x, int32_t y)
   fxWalkRight = MonsterFx("MONSTERS_ACTIVE_02_WALK_RIGHT");
   fxJump = MonsterFx("MONSTERS_ACTIVE_02_JUMP");
   fxJumpFly = MonsterFx("MONSTERS_ACTIVE_02_JUMP_FLY");
-  this->x = static_cast<float>(x);
-  this->y = static_cast<float>(y - 1);
-  vx = vy = ax = 0;
-  ay = 0.001f;
-  bounce = 0;
-  moveSpeed = 0;
-  facing = (GameRand() % 2 != 0) ? FACING_LEFT : FACING_RIGHT;
-  action = MA_WALK;
-  ShowBody(fxWalkLeft);
+  InitActive(*this, x, y);
 }
 
-void CMonsterActive2::SetAction(int32_t m) {
-  if (m == action) return;
-  action = m;
-  actionTime = NowMs();
-}
+void CMonsterActive2::SetAction(int32_t m) { ChangeAction(*this, m); }
 
 void CMonsterActive2::Update() {
-  if (state == MS_ALIVE) {
-    moveSpeed = vx;
-    const bool standing = Standing(*this);
+  AliveFrame(*this, [this](bool standing) {
     switch (action) {
-      case MA_WALK: {
-        if (standing) {
-          facing = WalkingFacing(*this, facing);
-          ShowBody(facing == FACING_LEFT ? fxWalkLeft : fxWalkRight);
-          moveSpeed = Signed(facing, TuningSpeed(MA2_RUN_VX));
-        } else {
-          SetAction(MA_AIR);
-          ShowBody(fxJumpFly);
-        }
+      case MA_WALK:
+        WalkOrFall(*this, standing, MA2_RUN_VX, fxJumpFly, MA_AIR);
         if (const int32_t height = UpwardJumpHeight(*this)) {
           jumpHeight = height;
-          SetAction(MA_CROUCH);
-          moveSpeed = 0;
-          vy = 0;
+          Crouch(*this);
         }
         break;
-      }
       case MA_AIR:
         ShowBody(fxJumpFly);
         if (standing && vy >= 0) SetAction(MA_WALK);
@@ -210,9 +212,7 @@ void CMonsterActive2::Update() {
       default:
         break;
     }
-    vx = MagnetScaled(moveSpeed);
-  }
-  CMonster::Update();
+  });
 }
 
 // --- CMonsterActive3: jumps straight up and rests after each jump ---
@@ -224,46 +224,22 @@ CMonsterActive3::CMonsterActive3(CLevel* level, int32_t x, int32_t y)
   fxJump = MonsterFx("MONSTERS_ACTIVE_03_JUMP");
   fxJumpFly = MonsterFx("MONSTERS_ACTIVE_03_JUMP_FLY");
   fxStay = MonsterFx("MONSTERS_ACTIVE_03_STAY");
-  this->x = static_cast<float>(x);
-  this->y = static_cast<float>(y - 1);
-  vx = vy = ax = 0;
-  ay = 0.001f;
-  bounce = 0;
-  moveSpeed = 0;
-  facing = (GameRand() % 2 != 0) ? FACING_LEFT : FACING_RIGHT;
-  action = MA_WALK;
-  ShowBody(fxWalkLeft);
+  InitActive(*this, x, y);
 }
 
-void CMonsterActive3::SetAction(int32_t m) {
-  if (m == action) return;
-  action = m;
-  actionTime = NowMs();
-}
+void CMonsterActive3::SetAction(int32_t m) { ChangeAction(*this, m); }
 
 void CMonsterActive3::Update() {
-  if (state == MS_ALIVE) {
-    moveSpeed = vx;
-    const bool standing = Standing(*this);
+  AliveFrame(*this, [this](bool standing) {
     switch (action) {
-      case MA_WALK: {
+      case MA_WALK:
         jumped = 0;
-        if (standing) {
-          facing = WalkingFacing(*this, facing);
-          ShowBody(facing == FACING_LEFT ? fxWalkLeft : fxWalkRight);
-          moveSpeed = Signed(facing, TuningSpeed(MA3_RUN_VX));
-        } else {
-          SetAction(MA_AIR_3);
-          ShowBody(fxJumpFly);
-        }
+        WalkOrFall(*this, standing, MA3_RUN_VX, fxJumpFly, MA_AIR_3);
         if (const int32_t height = UpwardJumpHeight(*this)) {
           jumpHeight = height;
-          SetAction(MA_CROUCH);
-          moveSpeed = 0;
-          vy = 0;
+          Crouch(*this);
         }
         break;
-      }
       case MA_AIR_3:
         ShowBody(fxJumpFly);
         if (standing && vy >= 0) SetAction(jumped ? MA_REST : MA_WALK);
@@ -286,7 +262,5 @@ void CMonsterActive3::Update() {
       default:
         break;
     }
-    vx = MagnetScaled(moveSpeed);
-  }
-  CMonster::Update();
+  });
 }

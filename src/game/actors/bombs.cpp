@@ -15,7 +15,18 @@ float ThrowSpeed(int32_t facing, float speed) {
   return 0;
 }
 
-int Ix(float v) { return static_cast<int>(v); }
+int Ix(float v) { return TruncPos(v); }
+
+// Where a new actor starts and how it moves; no sideways acceleration.
+void Launch(CPersonage& a, int32_t x, int32_t y, float vx, float vy, float ay, float bounce) {
+  a.x = static_cast<float>(x);
+  a.y = static_cast<float>(y);
+  a.vx = vx;
+  a.vy = vy;
+  a.ax = 0;
+  a.ay = ay;
+  a.bounce = bounce;
+}
 
 // A visible instance of the left or right effect by facing; none for
 // another facing.
@@ -56,13 +67,7 @@ bool BombTouchedByTarget(const CPersonage& bomb) {
 CBomb1::CBomb1(CLevel* level, int32_t x, int32_t y, int32_t facing) : CPersonage(level, KIND_BOMB_1) {
   flyFx = FindEffect(BombsSet(), "BOMB_01_FLY");
   effect.Init(level->screen, flyFx, x, y, true);
-  this->x = static_cast<float>(x);
-  this->y = static_cast<float>(y);
-  vx = ThrowSpeed(facing, 0.3f);
-  vy = -0.1f;
-  ax = 0;
-  ay = 0.001f;
-  bounce = 1.0f;
+  Launch(*this, x, y, ThrowSpeed(facing, 0.3f), -0.1f, 0.001f, 1.0f);
 }
 
 CBomb1::~CBomb1() = default;
@@ -78,13 +83,7 @@ CBomb2::CBomb2(CLevel* level, int32_t x, int32_t y, int32_t facing) : CPersonage
   flyFx = FindEffect(BombsSet(), "BOMB_02_FLY");
   effect.Init(level->screen, flyFx, x, y, true);
   bouncesLeft = 3;
-  this->x = static_cast<float>(x);
-  this->y = static_cast<float>(y);
-  vx = ThrowSpeed(facing, 0.3f);
-  vy = -0.1f;
-  ax = 0;
-  ay = 0.001f;
-  bounce = 0.8f;
+  Launch(*this, x, y, ThrowSpeed(facing, 0.3f), -0.1f, 0.001f, 0.8f);
 }
 
 CBomb2::~CBomb2() = default;
@@ -110,13 +109,7 @@ CBomb3::CBomb3(CLevel* level, int32_t x, int32_t y, int32_t facing) : CPersonage
   highLine = y + 17;
   this->facing = facing;
   smokeTime = static_cast<int32_t>(Now());
-  this->x = static_cast<float>(x);
-  this->y = static_cast<float>(y);
-  vx = ThrowSpeed(facing, 0.3f);
-  vy = 0;
-  ax = 0;
-  ay = 0.0001f;
-  bounce = 0;
+  Launch(*this, x, y, ThrowSpeed(facing, 0.3f), 0, 0.0001f, 0);
   effect = NewFacingEffect(level->screen, facing, flyLeftFx, flyRightFx, x, y);
 }
 
@@ -142,13 +135,8 @@ CBomb4::CBomb4(CLevel* level, int32_t x, int32_t y, int32_t facing) : CPersonage
   flyRightFx = FindEffect(set, "BOMB_RIGHT_04_FLY");
   this->facing = facing;
   smokeTime = static_cast<int32_t>(Now());
-  this->x = static_cast<float>(x);
-  this->y = static_cast<float>(y);
-  vx = ThrowSpeed(facing, 0.5f);
-  vy = 0;
+  Launch(*this, x, y, ThrowSpeed(facing, 0.5f), 0, 0, 0);
   level->AimAtMonster(x, y, facing, vx, vy);
-  ax = ay = 0;
-  bounce = 0;
   hitsGrid = 0;
   wraps = 0;
   effect = NewFacingEffect(level->screen, facing, flyLeftFx, flyRightFx, x, y);
@@ -170,13 +158,7 @@ CBomb5::CBomb5(CLevel* level, int32_t x, int32_t y, int32_t facing) : CPersonage
   flyFx = FindEffect(BombsSet(), "BOMB_05_FLY");
   effect.Init(level->screen, flyFx, x, y, true);
   bornTime = static_cast<int32_t>(Now());
-  this->x = static_cast<float>(x);
-  this->y = static_cast<float>(y);
-  vx = ThrowSpeed(facing, 0.1f);
-  vy = -0.1f;
-  ax = 0;
-  ay = 0.001f;
-  bounce = 0;
+  Launch(*this, x, y, ThrowSpeed(facing, 0.1f), -0.1f, 0.001f, 0);
 }
 
 CBomb5::~CBomb5() = default;
@@ -194,9 +176,7 @@ CBoom::CBoom(CLevel* level, int32_t x, int32_t y) : CPersonage(level, KIND_BOOM)
   blastFx = FindEffect(BombsSet(), "EFFECTS_BOMBS_BLAST");
   effect.Init(level->screen, blastFx, x, y, true);
   bornTime = static_cast<int32_t>(Now());
-  this->x = static_cast<float>(x);
-  this->y = static_cast<float>(y);
-  vx = vy = ax = ay = 0;
+  Launch(*this, x, y, 0, 0, 0, 0);
   radius = 20;
   SoundPlay(SND_BOMB_BLAST);
 }
@@ -217,9 +197,7 @@ CSmoke::CSmoke(CLevel* level, int32_t x, int32_t y, int32_t facing) : CPersonage
   // The puff trails behind the bomb.
   effect = NewFacingEffect(level->screen, facing, leftFx, rightFx, facing == 1 ? x + 16 : x - 16, y);
   bornTime = static_cast<int32_t>(Now());
-  this->x = static_cast<float>(x);
-  this->y = static_cast<float>(y);
-  vx = vy = ax = ay = 0;
+  Launch(*this, x, y, 0, 0, 0, 0);
   moves = 0;
 }
 
@@ -233,9 +211,7 @@ CSmokeHero::CSmokeHero(CLevel* level, int32_t x, int32_t y, int32_t facing) : CP
   rightFx = FindEffect(set, "HERO_BONUS_FASTER_RIGHT");
   effect = NewFacingEffect(level->screen, facing, leftFx, rightFx, x, y);
   bornTime = static_cast<int32_t>(Now());
-  this->x = static_cast<float>(x);
-  this->y = static_cast<float>(y);
-  vx = vy = ax = ay = 0;
+  Launch(*this, x, y, 0, 0, 0, 0);
   moves = 0;
 }
 
@@ -254,9 +230,7 @@ CPersonageTemp::CPersonageTemp(CLevel* level, int32_t x, int32_t y, CEffectData*
   }
   bornTime = static_cast<int32_t>(Now());
   this->lifetime = lifetime;
-  this->x = static_cast<float>(x);
-  this->y = static_cast<float>(y);
-  vx = vy = ax = ay = 0;
+  Launch(*this, x, y, 0, 0, 0, 0);
   radius = 20;
 }
 

@@ -19,8 +19,6 @@ namespace {
 CEffectSet* BossAllEffects() { return pResources ? pResources->GetBossAllEffects() : nullptr; }
 CEffectSet* BossEffects(int n) { return pResources ? pResources->GetBossEffects(n) : nullptr; }
 
-int32_t Trunc(float v) { return static_cast<int32_t>(v); }
-
 // 0.3 x sin and 0.3 x cos of 30, 90, 150, 210, 270 and 330 degrees: the ring
 // of six fireballs of the second boss.
 constexpr float kHalfRoot3 = 0.8660254037844386f;
@@ -99,7 +97,7 @@ int32_t CBoss::FlyToNextWaypoint(int32_t speedTuning) {
 }
 
 void CBoss::ThrowMonster(int32_t choice, bool secondIsFlyer) {
-  const int32_t px = Trunc(x), py = Trunc(y);
+  const int32_t px = TruncPos(x), py = TruncPos(y);
   CMonster* monster = nullptr;
   if (choice == 0)
     monster = NewActor<CMonsterActive1>(level, px, py);
@@ -147,8 +145,8 @@ void CBoss::Update() {
                       static_cast<float>(coinVx - 50) / 400.0f, -0.42f);
       const int32_t sparkDy = GameRand() % 100;
       const int32_t sparkDx = GameRand() % 100;
-      NewActor<CPersonageTemp>(level, Trunc(x + static_cast<float>(sparkDx) - 50.0f),
-                               Trunc(y + static_cast<float>(sparkDy) - 50.0f), fxDieBurst, BOSS_BURST_SPARK_MS);
+      NewActor<CPersonageTemp>(level, TruncPos(x + static_cast<float>(sparkDx) - 50.0f),
+                               TruncPos(y + static_cast<float>(sparkDy) - 50.0f), fxDieBurst, BOSS_BURST_SPARK_MS);
     }
     bodySlot.SetEffect(dieEffect);
     if (now - stateTime > BOSS_DYING_MS) {
@@ -158,7 +156,7 @@ void CBoss::Update() {
       level->bossDefeated = 1;
     }
   }
-  bodySlot.SetPosition(Trunc(x), Trunc(y + 64));
+  bodySlot.SetPosition(TruncPos(x), TruncPos(y + 64));
 }
 
 // --- CBoss1: walks along a level, leaps between levels ---
@@ -241,7 +239,7 @@ void CBoss1::Update() {
     if (move == 4) bodySlot.SetEffect(fxFly);
   }
   CBoss::Update();
-  bodySlot.SetPosition(Trunc(x), Trunc(y + 50));
+  bodySlot.SetPosition(TruncPos(x), TruncPos(y + 50));
 }
 
 // --- CBoss2: flies from waypoint to waypoint, shooting a ring at each ---
@@ -377,7 +375,7 @@ void CBoss4::Update() {
     if (move == 3) bodySlot.SetEffect(left ? fxShowLeft : fxShowRight);
     if (move == 4) bodySlot.SetEffect(left ? fxHideLeft : fxHideRight);
     if (move == 3 || move == 4) {
-      teleportSlot.SetPosition(Trunc(x), Trunc(y + 64));
+      teleportSlot.SetPosition(TruncPos(x), TruncPos(y + 64));
       teleportSlot.SetEffect(fxTeleport);
     } else {
       teleportSlot.SetEffect(nullptr);
@@ -460,7 +458,7 @@ void CBoss5::Update() {
     if (move == 1) {
       teleportSlot.SetEffect(nullptr);
     } else if (move == 2 || move == 3) {
-      teleportSlot.SetPosition(Trunc(x), Trunc(y + 64));
+      teleportSlot.SetPosition(TruncPos(x), TruncPos(y + 64));
       teleportSlot.SetEffect(fxTeleport);
     }
   }

@@ -1,5 +1,6 @@
 #include "game/actors/coins_letters.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "audio/sound.h"
@@ -14,9 +15,20 @@ namespace {
 
 CEffectSet* BonusesSet() { return pResources ? pResources->GetBonusesEffects() : nullptr; }
 
-int Ix(float v) { return static_cast<int>(v); }
+int Ix(float v) { return TruncPos(v); }
 
 bool ValidLetter(int32_t index) { return index >= 1 && index <= LEVEL_LETTERS; }
+
+// Coins and letters are thrown out the same way: they fall and bounce at half speed.
+void Throw(CPersonage& a, float x, float y, float vx, float vy) {
+  a.x = x;
+  a.y = y;
+  a.vx = vx;
+  a.vy = vy;
+  a.ax = 0;
+  a.ay = 0.001f;
+  a.bounce = 0.5f;
+}
 
 }  // namespace
 
@@ -26,13 +38,7 @@ CCoin::CCoin(CLevel* level, float x, float y, float vx, float vy) : CPersonage(l
   static const char* const kCoinNames[3] = {"BONUS_COIN1", "BONUS_COIN2", "BONUS_COIN3"};
   static const char* const kFadeNames[3] = {"BONUS_COIN1_DISAPPEAR", "BONUS_COIN2_DISAPPEAR",
                                             "BONUS_COIN3_DISAPPEAR"};
-  this->x = x;
-  this->y = y;
-  this->vx = vx;
-  this->vy = vy;
-  ax = 0;
-  ay = 0.001f;
-  bounce = 0.5f;
+  Throw(*this, x, y, vx, vy);
   const int32_t now = static_cast<int32_t>(Now());
   state = COIN_LYING;
   stateTime = now;
@@ -92,13 +98,7 @@ CLetter::CLetter(CLevel* level, float x, float y, float vx, float vy, int32_t le
     wordCollectFx = FindEffect(set, "BONUS_BONUS_COLLECT");
     bornFx = FindEffect(set, "BONUS_BONUS_BORN");
   }
-  this->x = x;
-  this->y = y;
-  this->vx = vx;
-  this->vy = vy;
-  ax = 0;
-  ay = 0.001f;
-  bounce = 0.5f;
+  Throw(*this, x, y, vx, vy);
   wraps = 0;
   collected = 0;
   const int32_t slotX = ValidLetter(letterIndex) ? kLetterSlotX[letterIndex - 1] : 320;
@@ -128,7 +128,13 @@ CLetter::~CLetter() {
 void CLetter::SetState(int32_t s, int32_t duration) {
   if (s == state) return;
   state = s;
-  deadline = duration < 0 ? -1 : static_cast<int32_t>(Now()) + duration;
+  if (duration < 0) {
+    deadline = -1;
+    return;
+  }
+  // A huge tuned lifetime ends at the end of the clock's range.
+  const int64_t end = int64_t(static_cast<int32_t>(Now())) + duration;
+  deadline = end > INT32_MAX ? INT32_MAX : static_cast<int32_t>(end);
 }
 
 bool CLetter::Expired() const { return deadline >= 0 && static_cast<int32_t>(Now()) > deadline; }

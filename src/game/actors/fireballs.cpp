@@ -9,8 +9,6 @@ namespace {
 CEffectSet* BossAllEffects() { return pResources ? pResources->GetBossAllEffects() : nullptr; }
 CEffectSet* BonusesEffects() { return pResources ? pResources->GetBonusesEffects() : nullptr; }
 
-int32_t Trunc(float v) { return static_cast<int32_t>(v); }
-
 // What every shot shares: a straight flight through walls, its picture in a
 // slot at its position.
 void Launch(CPersonage& shot, CEffectSlot& slot, CEffectData* effect, float x, float y, float vx, float vy) {
@@ -21,14 +19,14 @@ void Launch(CPersonage& shot, CEffectSlot& slot, CEffectData* effect, float x, f
   shot.ax = shot.ay = 0;
   shot.wraps = 0;
   shot.hitsGrid = 0;
-  slot.Init(shot.level->screen, Trunc(x), Trunc(y), true);
+  slot.Init(shot.level->screen, TruncPos(x), TruncPos(y), true);
   slot.SetEffect(effect);
 }
 
 // Gone once it has left the area -20..660 by -20..500.
 void FlyStraight(CPersonage& shot, CEffectSlot& slot) {
   if (shot.x < -20 || shot.x > 660 || shot.y < -20 || shot.y > 500) shot.removeMe = 1;
-  slot.SetPosition(Trunc(shot.x), Trunc(shot.y));
+  slot.SetPosition(TruncPos(shot.x), TruncPos(shot.y));
 }
 
 }  // namespace

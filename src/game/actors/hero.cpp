@@ -83,14 +83,14 @@ CHero::CHero(CLevel* level, int32_t column, int32_t row) : CPersonage(level, KIN
   y = static_cast<float>(row * 32 + 31);
   vx = vy = ax = 0;
   ay = 0.001f;
-  startX = static_cast<int32_t>(x);
-  startY = static_cast<int32_t>(y);
+  startX = TruncPos(x);
+  startY = TruncPos(y);
   bombCount = bombKind = 0;
   SetState(HS_BORN);
   idleState = IDLE_WAITING;
   jumpPose = jumper = speed = shield = fire = extraLife = 0;
   moves = 0;  // not moving while being born
-  bodySlot.SetPosition(static_cast<int>(x), static_cast<int>(y));
+  bodySlot.SetPosition(TruncPos(x), TruncPos(y));
 }
 
 CHero::~CHero() {
@@ -110,9 +110,9 @@ void CHero::SetState(int32_t s) {
 }
 
 bool CHero::Standing() const {
-  int32_t ix = static_cast<int32_t>(x);
-  int32_t iy = static_cast<int32_t>(y);
-  return level->IsSolid(ix, static_cast<int32_t>(y + 1)) && !level->IsSolid(ix, iy);
+  int32_t ix = TruncPos(x);
+  int32_t iy = TruncPos(y);
+  return level->IsSolid(ix, TruncPos(y + 1)) && !level->IsSolid(ix, iy);
 }
 
 void CHero::Update() {
@@ -157,7 +157,7 @@ void CHero::UpdatePlay(int32_t now, bool standing) {
   // Speed trail, from the speed the previous frame left.
   if (speed && standing && vx != 0 && now - smokeTime > HERO_TRAIL_MS) {
     smokeTime = now;
-    NewActor<CSmokeHero>(level, static_cast<int32_t>(x), static_cast<int32_t>(y), facing);
+    NewActor<CSmokeHero>(level, TruncPos(x), TruncPos(y), facing);
   }
 
   // Idle animations.
@@ -243,7 +243,7 @@ void CHero::UpdatePlay(int32_t now, bool standing) {
       ClearKey(KEY_UP);  // to be pressed anew
       jumpReady = 1;
     }
-    if (level->IsSolid(static_cast<int32_t>(x), static_cast<int32_t>(y + 1))) {
+    if (level->IsSolid(TruncPos(x), TruncPos(y + 1))) {
       if (jumpReady) {
         jumpReady = 0;
         jumpActive = 1;
@@ -282,30 +282,18 @@ void CHero::Footstep() {
 void CHero::Throw() {
   if (bombCount <= 0) return;
   --bombCount;
-  const int32_t bx = static_cast<int32_t>(x);
-  const int32_t by = static_cast<int32_t>(y - 33);
+  if (bombKind < 1 || bombKind > 5) return;
+  static const ESoundSample kFlySounds[5] = {SND_HERO_BOMB_FLY_01, SND_HERO_BOMB_FLY_02, SND_HERO_BOMB_FLY_03,
+                                              SND_HERO_BOMB_FLY_04, SND_HERO_BOMB_FLY_05};
+  SoundPlay(kFlySounds[bombKind - 1]);
+  const int32_t bx = TruncPos(x);
+  const int32_t by = TruncPos(y - 33);
   switch (bombKind) {
-    case 1:
-      SoundPlay(SND_HERO_BOMB_FLY_01);
-      NewActor<CBomb1>(level, bx, by, facing);
-      break;
-    case 2:
-      SoundPlay(SND_HERO_BOMB_FLY_02);
-      NewActor<CBomb2>(level, bx, by, facing);
-      break;
-    case 3:
-      SoundPlay(SND_HERO_BOMB_FLY_03);
-      NewActor<CBomb3>(level, bx, by, facing);
-      break;
-    case 4:
-      SoundPlay(SND_HERO_BOMB_FLY_04);
-      NewActor<CBomb4>(level, bx, by, facing);
-      break;
-    case 5:
-      SoundPlay(SND_HERO_BOMB_FLY_05);
-      NewActor<CBomb5>(level, bx, by, facing);
-      break;
-    default: break;
+    case 1: NewActor<CBomb1>(level, bx, by, facing); break;
+    case 2: NewActor<CBomb2>(level, bx, by, facing); break;
+    case 3: NewActor<CBomb3>(level, bx, by, facing); break;
+    case 4: NewActor<CBomb4>(level, bx, by, facing); break;
+    default: NewActor<CBomb5>(level, bx, by, facing); break;
   }
 }
 
@@ -410,10 +398,10 @@ void CHero::LeaveLevel() {
 }
 
 void CHero::MoveEffects() {
-  const int ix = static_cast<int>(x);
-  const int iy = static_cast<int>(y);
+  const int ix = TruncPos(x);
+  const int iy = TruncPos(y);
   bodySlot.SetPosition(ix, iy);
-  carrySlot.SetPosition(ix, static_cast<int>(y - 32));
+  carrySlot.SetPosition(ix, TruncPos(y - 32));
   jumperSlot.SetPosition(ix, iy);
   shieldSlot.SetPosition(ix, iy);
   fireSlot.SetPosition(ix, iy);
@@ -492,6 +480,6 @@ void CHero::ShowExtraLife() {
   extraLifeTime = static_cast<int32_t>(Now());
   if (!extraLifeFx) {
     extraLifeFx = new CEffect();
-    extraLifeFx->Init(level->screen, extraLifeId, static_cast<int>(x), static_cast<int>(y), true);
+    extraLifeFx->Init(level->screen, extraLifeId, TruncPos(x), TruncPos(y), true);
   }
 }

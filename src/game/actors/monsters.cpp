@@ -16,10 +16,63 @@ namespace {
 
 CEffectData* MonsterFx(const char* name) { return FindEffect(MonstersEffects(), name); }
 
-int32_t Trunc(float v) { return static_cast<int32_t>(v); }
-
 // A flyer's speed with a random sign: even draws fly negative, odd positive.
 float RandomSign(float speed) { return (GameRand() % 2 == 0) ? -speed : speed; }
+
+// The passive walkers: on the line they were placed on, without gravity,
+// showing their walk right.
+template <class T>
+void InitWalker(T& m, int32_t x, int32_t y, int32_t patrolEndX) {
+  m.x = static_cast<float>(x);
+  m.y = static_cast<float>(y);
+  m.patrolStartX = x;
+  m.patrolEndX = patrolEndX;
+  m.vx = m.vy = m.ax = m.ay = 0;
+  m.bounce = 0;
+  m.walkSpeed = 0;
+  m.bodySlot.SetEffect(m.fxWalkRight);
+}
+
+// The flyers: diagonal at the tuned speed, signs drawn x first, through
+// the platforms.
+template <class T>
+void InitFlyer(T& m, int32_t x, int32_t y, int speedTuning) {
+  m.x = static_cast<float>(x);
+  m.y = static_cast<float>(y);
+  const float speed = TuningSpeed(speedTuning);
+  m.flyVx = RandomSign(speed);
+  m.flyVy = RandomSign(speed);
+  m.hitsGrid = 0;
+  m.ax = m.ay = 0;
+  m.bounce = 0;
+  m.bodySlot.SetEffect(m.fxFly);
+}
+
+// A flyer's alive frame: bounces inside 16..624 by 32..bottom, then flies
+// at its speed (scaled by the magnet).
+template <class T>
+void Fly(T& m, int speedTuning, float bottom) {
+  m.bodySlot.SetEffect(m.fxFly);
+  const float speed = TuningSpeed(speedTuning);
+  if (m.x < 16) {
+    m.x = 16;
+    m.flyVx = speed;
+  }
+  if (m.x > 624) {
+    m.x = 624;
+    m.flyVx = -speed;
+  }
+  if (m.y < 32) {
+    m.y = 32;
+    m.flyVy = speed;
+  }
+  if (m.y > bottom) {
+    m.y = bottom;
+    m.flyVy = -speed;
+  }
+  m.vx = m.MagnetScaled(m.flyVx);
+  m.vy = m.MagnetScaled(m.flyVy);
+}
 
 }  // namespace
 
@@ -72,7 +125,7 @@ void CMonster::Kill(bool drop) {
   ay = 0.0015f;
   hitsGrid = 0;
   touchesActors = 0;
-  if (drop) level->DropLoot(Trunc(x), Trunc(y));
+  if (drop) level->DropLoot(TruncPos(x), TruncPos(y));
 }
 
 void CMonster::Freeze() {
@@ -90,7 +143,7 @@ void CMonster::Magnetize() {
   magnetTime = NowMs();
   if (!magnetFx) {
     magnetFx = new CEffect;
-    magnetFx->Init(level->screen, fxMagnet, Trunc(x), Trunc(y), true);
+    magnetFx->Init(level->screen, fxMagnet, TruncPos(x), TruncPos(y), true);
   }
 }
 
@@ -142,7 +195,7 @@ void CMonster::Update() {
     magnet = 0;
     DestroyMagnetFx();
   }
-  const int32_t px = Trunc(x), py = Trunc(y);
+  const int32_t px = TruncPos(x), py = TruncPos(y);
   freezeSlot.SetPosition(px, py);
   if (magnetFx) magnetFx->SetPosition(px, py);
   bodySlot.SetPosition(px, py);
@@ -156,15 +209,7 @@ CMonsterP1::CMonsterP1(CLevel* level, int32_t y, int32_t x, int32_t patrolEndX)
     : CMonster(level, MonsterFx("MONSTERS_PASSIVE_01_BORN"), KIND_MONSTER_PASSIVE_1) {
   fxWalkLeft = MonsterFx("MONSTERS_PASSIVE_01_WALK_LEFT");
   fxWalkRight = MonsterFx("MONSTERS_PASSIVE_01_WALK_RIGHT");
-  this->x = static_cast<float>(x);
-  this->y = static_cast<float>(y);
-  patrolStartX = x;
-  this->patrolEndX = patrolEndX;
-  // No gravity: they walk on the line they were placed on.
-  vx = vy = ax = ay = 0;
-  bounce = 0;
-  walkSpeed = 0;
-  ShowBody(fxWalkRight);
+  InitWalker(*this, x, y, patrolEndX);
 }
 
 void CMonsterP1::Update() {
@@ -192,15 +237,8 @@ CMonsterP2::CMonsterP2(CLevel* level, int32_t y, int32_t x, int32_t patrolEndX)
   fxWalkLeft = MonsterFx("MONSTERS_PASSIVE_02_WALK_LEFT");
   fxWalkRight = MonsterFx("MONSTERS_PASSIVE_02_WALK_RIGHT");
   fxStay = MonsterFx("MONSTERS_PASSIVE_02_STAY");
-  this->x = static_cast<float>(x);
-  this->y = static_cast<float>(y);
-  patrolStartX = x;
-  this->patrolEndX = patrolEndX;
-  vx = vy = ax = ay = 0;
-  bounce = 0;
-  walkSpeed = 0;
+  InitWalker(*this, x, y, patrolEndX);
   staying = 0;
-  ShowBody(fxWalkRight);
 }
 
 void CMonsterP2::Update() {
@@ -243,41 +281,11 @@ void CMonsterP2::Update() {
 CMonsterFly1::CMonsterFly1(CLevel* level, int32_t x, int32_t y)
     : CMonster(level, MonsterFx("MONSTERS_FLYING_01_BORN"), KIND_MONSTER_FLY_1) {
   fxFly = MonsterFx("MONSTERS_FLYING_01_FLY");
-  this->x = static_cast<float>(x);
-  this->y = static_cast<float>(y);
-  const float speed = TuningSpeed(MF1_FLY_V);
-  flyVx = RandomSign(speed);
-  flyVy = RandomSign(speed);
-  hitsGrid = 0;
-  ax = ay = 0;
-  bounce = 0;
-  ShowBody(fxFly);
+  InitFlyer(*this, x, y, MF1_FLY_V);
 }
 
 void CMonsterFly1::Update() {
-  if (state == MS_ALIVE) {
-    ShowBody(fxFly);
-    const float speed = TuningSpeed(MF1_FLY_V);
-    // Bounces inside 16..624 by 32..480, through the platforms.
-    if (x < 16) {
-      x = 16;
-      flyVx = speed;
-    }
-    if (x > 624) {
-      x = 624;
-      flyVx = -speed;
-    }
-    if (y < 32) {
-      y = 32;
-      flyVy = speed;
-    }
-    if (y > 480) {
-      y = 480;
-      flyVy = -speed;
-    }
-    vx = MagnetScaled(flyVx);
-    vy = MagnetScaled(flyVy);
-  }
+  if (state == MS_ALIVE) Fly(*this, MF1_FLY_V, 480);
   CMonster::Update();
 }
 
@@ -286,50 +294,21 @@ CMonsterFly2::CMonsterFly2(CLevel* level, int32_t x, int32_t y)
   fxFly = MonsterFx("MONSTERS_FLYING_02_FLY");
   fxBomb = MonsterFx("MONSTERS_FLYING_02_BOMB");
   bombSlot.Init(level->screen, 0, 0, true);
-  this->x = static_cast<float>(x);
-  this->y = static_cast<float>(y);
-  const float speed = TuningSpeed(MF2_FLY_V);
-  flyVx = RandomSign(speed);
-  flyVy = RandomSign(speed);
+  InitFlyer(*this, x, y, MF2_FLY_V);
   hasBomb = 1;
-  hitsGrid = 0;
-  ax = ay = 0;
-  bounce = 0;
-  ShowBody(fxFly);
 }
 
 CMonsterFly2::~CMonsterFly2() { bombSlot.Release(); }
 
 void CMonsterFly2::Update() {
   if (state == MS_ALIVE) {
-    ShowBody(fxFly);
-    const float speed = TuningSpeed(MF2_FLY_V);
-    const float bottom = static_cast<float>(TuningInt(MF2_BOTTOM_LINE));
-    if (x < 16) {
-      x = 16;
-      flyVx = speed;
-    }
-    if (x > 624) {
-      x = 624;
-      flyVx = -speed;
-    }
-    if (y < 32) {
-      y = 32;
-      flyVy = speed;
-    }
-    if (y > bottom) {
-      y = bottom;
-      flyVy = -speed;
-    }
-    vx = MagnetScaled(flyVx);
-    vy = MagnetScaled(flyVy);
-
+    Fly(*this, MF2_FLY_V, static_cast<float>(TuningInt(MF2_BOTTOM_LINE)));
     const int32_t now = NowMs();
     if (hasBomb) {
       const CHero* hero = level->hero;
       if (hero && std::fabs(hero->x - x) < 10 && hero->y > y && !frozen) {
         SoundPlay(SND_HERO_BOMB_FLY_01);
-        NewActor<CMonsterFly2Bomb>(level, Trunc(x), Trunc(y + 32));
+        NewActor<CMonsterFly2Bomb>(level, TruncPos(x), TruncPos(y + 32));
         hasBomb = 0;
         bombTime = now;
       }
@@ -339,7 +318,7 @@ void CMonsterFly2::Update() {
   }
   CMonster::Update();
   bombSlot.SetEffect(hasBomb ? fxBomb : nullptr);
-  bombSlot.SetPosition(Trunc(x), Trunc(y));
+  bombSlot.SetPosition(TruncPos(x), TruncPos(y));
 }
 
 // --- the flyer's bomb ---
@@ -362,9 +341,9 @@ void CMonsterFly2Bomb::Update() {
   if (y < 0) removeMe = 1;
   if (touched && touchedKind == KIND_HERO && !removeMe) {
     removeMe = 1;
-    NewActor<CBoom>(level, Trunc(x), Trunc(y));
+    NewActor<CBoom>(level, TruncPos(x), TruncPos(y));
   }
-  effect.SetPosition(Trunc(x), Trunc(y));
+  effect.SetPosition(TruncPos(x), TruncPos(y));
 }
 
 // --- sprite monster ---
