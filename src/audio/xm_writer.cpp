@@ -44,6 +44,33 @@ bool Fail(std::string* error, const char* text) {
   return false;
 }
 
+bool ValidEnvelope(const SXmEnvelope& e) {
+  const int n = int(e.points.size());
+  if (n == 0) return true;
+  if (n > 12 || e.points[0].tick != 0) return false;
+  for (int i = 0; i < n; ++i) {
+    if (e.points[size_t(i)].value > 64) return false;
+    if (i > 0 && e.points[size_t(i)].tick <= e.points[size_t(i - 1)].tick) return false;
+  }
+  if (e.sustain < -1 || e.sustain >= n) return false;
+  if ((e.loopStart < 0) != (e.loopEnd < 0)) return false;
+  return e.loopStart < 0 || (e.loopStart <= e.loopEnd && e.loopEnd < n);
+}
+
+uint8_t EnvelopeFlags(const SXmEnvelope& e) {
+  if (e.points.empty()) return 0;
+  return uint8_t(0x01 | (e.sustain >= 0 ? 0x02 : 0) | (e.loopStart >= 0 ? 0x04 : 0));
+}
+
+void WriteEnvelopePoints(CBytes& out, const SXmEnvelope& e) {
+  for (size_t i = 0; i < 12; ++i) {
+    out.U16(i < e.points.size() ? e.points[i].tick : 0);
+    out.U16(i < e.points.size() ? e.points[i].value : 0);
+  }
+}
+
+uint8_t PointIndex(int index) { return uint8_t(index < 0 ? 0 : index); }
+
 bool Validate(const SXmModule& m, std::string* error) {
   if (m.channels < 1 || m.channels > 32) return Fail(error, "channels out of 1..32");
   if (m.tempo < 1 || m.tempo > 31) return Fail(error, "tempo out of 1..31");
@@ -70,6 +97,10 @@ bool Validate(const SXmModule& m, std::string* error) {
     if (in.loop != EXmLoop::None &&
         (in.loopLength == 0 || uint64_t(in.loopStart) + in.loopLength > in.pcm.size()))
       return Fail(error, "loop outside the sample");
+    if (!ValidEnvelope(in.volumeEnvelope) || !ValidEnvelope(in.panningEnvelope))
+      return Fail(error, "envelope with bad points, sustain or loop");
+    if (in.fadeout > 0xFFF) return Fail(error, "fadeout above 0xFFF");
+    if (in.vibratoType > 3) return Fail(error, "vibrato type out of 0..3");
   }
   return true;
 }
@@ -107,11 +138,26 @@ void WriteInstrument(CBytes& out, const SXmInstrument& in) {
   out.U16(hasSample ? 1 : 0);
   if (!hasSample) return;
   out.U32(kSampleHeaderSize);
-  out.Zeros(96);      // every note plays sample 0
-  out.Zeros(48 + 48); // volume and panning envelopes, unused
-  out.Zeros(2 + 6 + 2 + 4);  // point counts, sustain and loop points, types, vibrato
-  out.U16(0);         // fadeout
-  out.Zeros(22);      // reserved
+  out.Zeros(96);  // every note plays sample 0
+  const SXmEnvelope& vol = in.volumeEnvelope;
+  const SXmEnvelope& pan = in.panningEnvelope;
+  WriteEnvelopePoints(out, vol);
+  WriteEnvelopePoints(out, pan);
+  out.U8(uint32_t(vol.points.size()));
+  out.U8(uint32_t(pan.points.size()));
+  for (const SXmEnvelope* e : {&vol, &pan}) {
+    out.U8(PointIndex(e->sustain));
+    out.U8(PointIndex(e->loopStart));
+    out.U8(PointIndex(e->loopEnd));
+  }
+  out.U8(EnvelopeFlags(vol));
+  out.U8(EnvelopeFlags(pan));
+  out.U8(in.vibratoType);
+  out.U8(in.vibratoSweep);
+  out.U8(in.vibratoDepth);
+  out.U8(in.vibratoRate);
+  out.U16(in.fadeout);
+  out.Zeros(22);  // reserved
 
   const uint32_t unit = in.sixteenBit ? 2 : 1;
   out.U32(uint32_t(in.pcm.size()) * unit);
