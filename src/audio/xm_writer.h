@@ -1,11 +1,13 @@
 // Writes Extended Module (.xm) files: the music of the open data set and the
 // modules of the tests. The mixer reads them back through libopenmpt.
 //
-// Patterns of notes and effects; instruments with one 8- or 16-bit sample
-// each, volume and panning envelopes, fadeout and auto-vibrato; channels,
+// Patterns of notes and effects; instruments with up to 16 8- or 16-bit
+// samples over the keyboard, volume and panning envelopes, fadeout and
+// auto-vibrato; channels,
 // tempo and BPM, the order list and its restart position.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,6 +56,20 @@ struct SXmEnvelope {
   int loopEnd = -1;
 };
 
+// A further sample of an instrument, played by the notes its key map gives it.
+struct SXmSample {
+  std::string name;
+  bool sixteenBit = true;
+  std::vector<int16_t> pcm;
+  EXmLoop loop = EXmLoop::None;
+  uint32_t loopStart = 0;
+  uint32_t loopLength = 0;
+  uint8_t volume = 64;
+  int8_t finetune = 0;
+  uint8_t panning = 128;
+  int8_t relativeNote = 0;
+};
+
 struct SXmInstrument {
   std::string name;
   // The sample: 16-bit when sixteenBit, else 8-bit (only the low byte of
@@ -78,6 +94,10 @@ struct SXmInstrument {
   uint8_t vibratoSweep = 0;
   uint8_t vibratoDepth = 0;
   uint8_t vibratoRate = 0;
+  // Up to 15 more samples, and the sample each note (1..96) plays: 0 the
+  // instrument's own above, k the k-th of these.
+  std::vector<SXmSample> moreSamples;
+  std::array<uint8_t, 96> keyMap{};
 };
 
 struct SXmModule {
@@ -94,6 +114,7 @@ struct SXmModule {
 
 // Sets relativeNote and finetune so that C-4 plays the sample at rate Hz.
 void XmTuneForRate(SXmInstrument& instrument, int rate);
+void XmTuneForRate(SXmSample& sample, int rate);
 
 // The file's bytes; empty when the module is out of the ranges above (error
 // then says which, if given).

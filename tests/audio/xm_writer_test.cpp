@@ -113,6 +113,20 @@ TEST(XmWriter, RefusesModulesOutOfRange) {
        }},
       {"fadeout 0x1000", [](SXmModule& m) { m.instruments[0].fadeout = 0x1000; }},
       {"vibrato type 4", [](SXmModule& m) { m.instruments[0].vibratoType = 4; }},
+      {"key map past the samples", [](SXmModule& m) { m.instruments[0].keyMap[40] = 1; }},
+      {"17 samples",
+       [](SXmModule& m) {
+         m.instruments[0].moreSamples.resize(16);
+         for (SXmSample& s : m.instruments[0].moreSamples) s.pcm = {0, 1};
+       }},
+      {"loop past the end of a further sample",
+       [](SXmModule& m) {
+         SXmSample more;
+         more.pcm = {1, 2, 3};
+         more.loop = EXmLoop::Forward;
+         more.loopLength = 4;
+         m.instruments[0].moreSamples.push_back(more);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -201,6 +215,24 @@ TEST(XmWriter, EnvelopesShapeAndReleaseTheNote) {
     EXPECT_GT(WindowRms(out, 50, 250, 0), 1000);
     EXPECT_LT(WindowRms(out, 50, 250, 1), 50);
   }
+}
+
+TEST(XmWriter, KeyMapPlaysEachNoteFromItsSample) {
+  // Below C-5 the loud square, from C-5 up a second sample at a quarter of it.
+  SXmModule m = SquareModule(16);
+  m.patterns[0].At(8, 0, 1) = SXmCell{XM_NOTE_C4 + 12, 1, 0x50, 0, 0};
+  SXmInstrument& in = m.instruments[0];
+  SXmSample quiet;
+  quiet.name = "quiet";
+  for (int16_t v : in.pcm) quiet.pcm.push_back(int16_t(v / 4));
+  quiet.loop = EXmLoop::Forward;
+  quiet.loopLength = uint32_t(quiet.pcm.size());
+  in.moreSamples.push_back(quiet);
+  for (int note = XM_NOTE_C4 + 12; note <= 96; ++note) in.keyMap[size_t(note - 1)] = 1;
+  std::vector<int16_t> out = RenderOnce(m, 800);
+  const double low = WindowRms(out, 100, 350), high = WindowRms(out, 500, 750);
+  EXPECT_GT(low, 1000);
+  EXPECT_NEAR(high / low, 0.25, 0.05);
 }
 
 TEST(XmWriter, AutoVibratoBendsThePitch) {
