@@ -18,7 +18,8 @@ SHeroTuning HeroTuningFrom(const CProperties& props) {
 bool IsSolidAt(const uint8_t* platforms, int32_t x, int32_t y) {
   int32_t col = std::clamp(x / LEVEL_CELL_SIZE, 0, LEVEL_COLS - 1);
   int32_t row = std::clamp(y / LEVEL_CELL_SIZE, 0, LEVEL_ROWS - 1);
-  return platforms[row * LEVEL_COLS + col] != 0;
+  uint8_t tile = platforms[row * LEVEL_COLS + col];
+  return tile >= 1 && tile <= LEVEL_TILE_COUNT;
 }
 
 bool IsStandingAt(const uint8_t* platforms, float x, float y) {
@@ -142,15 +143,23 @@ private:
 uint64_t Quantize(float v, float offset, float scale, uint64_t limit) {
   float q = std::floor((v + offset) * scale);
   if (!(q > 0)) return 0;  // also NaN
-  return std::min(static_cast<uint64_t>(q), limit);
+  if (q >= static_cast<float>(limit)) return limit;
+  return static_cast<uint64_t>(q);
 }
 
-// fallCap: above this downward speed every step is cut to the 32 px fall
-// limit, so faster falls move alike until they land (which stops them).
-uint64_t KeyOf(const SNode& n, float fallCap) {
-  uint64_t x = Quantize(n.body.x, 4.0f, 1.0f / HERO_MERGE_X, 2047);        // 11 bits
-  uint64_t y = Quantize(n.body.y, 1024.0f, 1.0f, 4095);                    // 12 bits, pixels
-  uint64_t vy = Quantize(std::min(n.body.vy, fallCap), 2.0f, 100.0f, 2047);  // 11 bits, 0.01 px/ms
+// How finely states are told apart: sideways and in speed by three quarters
+// of what one frame changes in the air (so a frame's step always leads to a
+// new state, and the search goes on), upright by the pixel; above fallCap
+// every downward step is cut to the 32 px fall limit, so faster falls move
+// alike until they land (which stops them).
+struct SMerge {
+  float xStep, vyStep, fallCap;
+};
+
+uint64_t KeyOf(const SNode& n, const SMerge& m) {
+  uint64_t x = Quantize(n.body.x, 4.0f, 1.0f / m.xStep, 2047);                        // 11 bits
+  uint64_t y = Quantize(n.body.y, 1024.0f, 1.0f, 4095);                               // 12 bits
+  uint64_t vy = Quantize(std::min(n.body.vy, m.fallCap), 2.0f, 1.0f / m.vyStep, 2047);  // 11 bits
   uint64_t age = n.rising ? static_cast<uint64_t>(std::clamp(n.age, 0, 65534)) : 65535;  // 16 bits
   return x | (y << 11) | (vy << 23) | (age << 34);
 }
@@ -195,12 +204,14 @@ SHeroReach SearchHeroReach(const uint8_t* platforms, int startCol, int startRow,
     }
   }
 
-  const float fallCap = HERO_FALL_LIMIT / dt - HERO_GRAVITY * dt;
-
+  SMerge merge;
+  merge.xStep = std::clamp(0.75f * fly * dt, 0.25f, HERO_MERGE_X);
+  merge.vyStep = 0.75f * HERO_GRAVITY * dt;
+  merge.fallCap = HERO_FALL_LIMIT / dt - HERO_GRAVITY * dt;
   CKeySet seen;
   std::vector<SNode> queue;
   queue.push_back(start);
-  seen.Insert(KeyOf(start, fallCap));
+  seen.Insert(KeyOf(start, merge));
   if (int cell = CellOf(start.body.x, start.body.y); cell >= 0) reach.anchor[cell] = 1;
 
   for (size_t head = 0; head < queue.size(); ++head) {
@@ -210,9 +221,13 @@ SHeroReach SearchHeroReach(const uint8_t* platforms, int startCol, int startRow,
     }
     const SNode node = queue[head];
     const bool standing = IsStandingAt(platforms, node.body.x, node.body.y);
+    // No take-off on the way up: a hero rising through a platform passes the
+    // standing test for a frame when its feet happen to clear the top, which
+    // no player can time.
+    const bool resting = standing && node.body.vy >= 0.0f;
     const bool rising = node.rising && node.age < tuning.jumpTime;
-    // 0: nothing, 1: take off (standing) or hold the rise (rising).
-    const int upChoices = (standing || rising) ? 2 : 1;
+    // 0: nothing, 1: take off (resting) or hold the rise (rising).
+    const int upChoices = (resting || rising) ? 2 : 1;
     for (int h = -1; h <= 1; ++h) {
       for (int up = 0; up < upChoices; ++up) {
         SNode next = node;
@@ -225,7 +240,7 @@ SHeroReach SearchHeroReach(const uint8_t* platforms, int startCol, int startRow,
           }
         } else {
           next.rising = false;
-          if (standing && up) {
+          if (resting && up) {
             next.rising = true;
             next.age = 0;
           }
@@ -240,7 +255,7 @@ SHeroReach SearchHeroReach(const uint8_t* platforms, int startCol, int startRow,
           reach.anchor[cell] = 1;
           if (IsStandingAt(platforms, next.body.x, next.body.y)) reach.stands[cell] = 1;
         }
-        if (seen.Insert(KeyOf(next, fallCap))) queue.push_back(next);
+        if (seen.Insert(KeyOf(next, merge))) queue.push_back(next);
       }
     }
   }

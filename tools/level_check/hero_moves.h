@@ -32,7 +32,9 @@ struct SHeroBody {
 };
 
 // The platform layer as the level's IsSolid sees it: column and row clamped
-// to the grid, so positions beyond an edge test the border cell.
+// to the grid, so positions beyond an edge test the border cell; a tile above
+// 59 has no picture and the game leaves its cell empty.
+constexpr int LEVEL_TILE_COUNT = 59;
 bool IsSolidAt(const uint8_t* platforms, int32_t x, int32_t y);
 // The hero's standing test: the cell under the feet is solid, its own is not.
 bool IsStandingAt(const uint8_t* platforms, float x, float y);
@@ -55,11 +57,12 @@ struct SHeroReach {
 
 // Searches every state the hero can reach from its start cell, frame by
 // frame, with these inputs per frame: left, right or neither; up to take off
-// (only while standing on a platform: the game also lets the hero take off
-// inside a platform it rises through, which a level never needs), to hold the
-// rise, or let go of it. States that agree to HERO_MERGE_X pixels sideways, a
-// pixel upright and 1/100 px/ms are merged (less than one frame's step at the
-// frame times checked), and each merged state goes on from one real
-// trajectory, so every cell reported is reached by an actual run of frames.
+// (only while resting on a platform: the game also lets the hero take off
+// inside a platform, or in the frame its feet clear the top of one it rises
+// through, which no player can time), to hold the rise, or let go of it.
+// States that agree to within less than one frame's step sideways (at most
+// HERO_MERGE_X pixels) and in speed, and to the pixel upright, are merged,
+// and each merged state goes on from one real trajectory, so every cell
+// reported is reached by an actual run of frames.
 SHeroReach SearchHeroReach(const uint8_t* platforms, int startCol, int startRow, const SHeroTuning& tuning,
                            int frameMs, size_t stateLimit = 8000000);

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kTileCount = 59;
 constexpr int kItemCodes = 15;
 constexpr int kMaxWaypoints = 64;
 constexpr uint8_t kStartHero = 1;
@@ -56,7 +55,10 @@ private:
   void Add(int col, int row, std::string what) { problems.push_back({col, row, std::move(what)}); }
   void Add(std::string what) { Add(-1, -1, std::move(what)); }
   uint8_t At(int layer, int col, int row) const { return level.Cell(layer, col, row); }
-  bool Solid(int col, int row) const { return At(LAYER_PLATFORMS, col, row) != 0; }
+  bool Solid(int col, int row) const {
+    uint8_t t = At(LAYER_PLATFORMS, col, row);
+    return t >= 1 && t <= LEVEL_TILE_COUNT;
+  }
   template <class Fn>
   void ForEachCell(Fn fn) const {
     for (int row = 0; row < LEVEL_ROWS; ++row)
@@ -75,8 +77,8 @@ private:
   void CheckTiles() {
     ForEachCell([&](int col, int row) {
       int t = At(LAYER_PLATFORMS, col, row);
-      if (t > kTileCount)
-        Add(col, row, "platform tile " + std::to_string(t) + " has no picture (tiles are 1 to 59): an invisible wall");
+      if (t > LEVEL_TILE_COUNT)
+        Add(col, row, "platform tile " + std::to_string(t) + " has no picture (tiles are 1 to 59): the game leaves the cell empty");
     });
   }
 
@@ -94,13 +96,7 @@ private:
         return;
       }
       if (s == kStartHero) {
-        if (++heroes == 1) {
-          heroCol = col;
-          heroRow = row;
-        } else {
-          Add(col, row, "a second hero cell (the first is (" + std::to_string(heroCol) + ", " +
-                            std::to_string(heroRow) + "))");
-        }
+        ++heroes;
         if (Solid(col, row)) Add(col, row, "the hero starts inside a platform");
         return;
       }
@@ -110,6 +106,18 @@ private:
       if (IsPassiveKind(s)) CheckPatrol(col, row, s, patrol);
     });
     if (heroes == 0) Add("no hero cell (start 1)");
+    // The game takes the first hero cell column by column; the others are ignored.
+    for (int col = 0; col < LEVEL_COLS; ++col)
+      for (int row = 0; row < LEVEL_ROWS; ++row) {
+        if (At(LAYER_STARTS, col, row) != kStartHero) continue;
+        if (heroCol < 0) {
+          heroCol = col;
+          heroRow = row;
+        } else {
+          Add(col, row, "a second hero cell, which the game ignores (the hero starts at (" + std::to_string(heroCol) +
+                            ", " + std::to_string(heroRow) + "))");
+        }
+      }
     if (level.levelType == 1 && monsters == 0) Add("no monsters: the level is won the moment it starts");
   }
 

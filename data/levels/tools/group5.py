@@ -211,7 +211,7 @@ b.=====..H...=====..
 .====...====...====.
 .====.H.====.a.====b
 ====================
-""", 'Ramparts.', ['fire', 'magic', 'shield', 'threebombs', 'faster'])
+""", 'Ramparts.', ['fire', 'magic', 'shield', 'threebombs', 'faster'], max_bombs=1)
 
     add(92, """
 ....................
@@ -229,7 +229,7 @@ b.=====..H...=====..
 ....................
 =..a....H...q.....c=
 ====================
-""", 'The chapel and its spire.', ['magic', 'fire', 'freeze', 'magnet', 'jumper'])
+""", 'The chapel and its spire.', ['magic', 'fire', 'freeze', 'magnet', 'jumper'], max_bombs=1)
 
     add(93, """
 ....................
@@ -247,7 +247,7 @@ b.=====..H...=====..
 ........====........
 ....H........q......
 .=======....=======.
-""", 'Halls floating in the night.', ['fire', 'magic', 'shield', 'jumper', 'extralife'])
+""", 'Halls floating in the night.', ['fire', 'magic', 'shield', 'jumper', 'extralife'], max_bombs=1)
 
     add(94, """
 ....................
@@ -265,7 +265,7 @@ b.=====..H...=====..
 ....................
 ..b........H......=.
 ====================
-""", 'The tower of stairs.', ['levelup', 'fire', 'magic', 'freeze', 'threebombs'])
+""", 'The tower of stairs.', ['levelup', 'fire', 'magic', 'freeze', 'threebombs'], max_bombs=1)
 
     add(95, """
 ....................
@@ -283,7 +283,7 @@ b.=====..H...=====..
 ....................
 .B.....=.H..=.q.....
 ==.=======.=======.=
-""", 'The moat: three ways up to the walls.', ['fire', 'magic', 'magnet', 'shield', 'faster'])
+""", 'The moat: three ways up to the walls.', ['fire', 'magic', 'magnet', 'shield', 'faster'], max_bombs=1)
 
     add(96, """
 ....................
@@ -301,7 +301,7 @@ b.=====..H...=====..
 ....................
 ...B......H..=...b..
 ====================
-""", 'The library: shelves round the screen.', ['fire', 'magic', 'freeze', 'threebombs', 'extralife'])
+""", 'The library: shelves round the screen.', ['fire', 'magic', 'freeze', 'threebombs', 'extralife'], max_bombs=1)
 
     add(97, """
 ....................
@@ -319,7 +319,7 @@ b.=====..H...=====..
 ....................
 .c.=..=..H...=..=q..
 ====================
-""", 'The armoury.', ['fire', 'magic', 'shield', 'magnet', 'jumper'])
+""", 'The armoury.', ['fire', 'magic', 'shield', 'magnet', 'jumper'], max_bombs=1)
 
     add(98, """
 ....................
@@ -337,7 +337,7 @@ b.=====..H...=====..
 ....................
 ..=.......H.q...c...
 ====================
-""", 'The approach to the throne.', ['levelup', 'fire', 'magic', 'freeze', 'magnet', 'shield'])
+""", 'The approach to the throne.', ['levelup', 'fire', 'magic', 'freeze', 'magnet', 'shield'], max_bombs=1)
 
     add(99, """
 ....................
@@ -355,7 +355,7 @@ b.=====..H...=====..
 ....................
 .c..............B.H.
 ===....=====...=====
-""", 'Rooftops under the moon.', ['fire', 'magic', 'freeze', 'jumper', 'faster', 'extralife'])
+""", 'Rooftops under the moon.', ['fire', 'magic', 'freeze', 'jumper', 'faster', 'extralife'], max_bombs=1)
 
     add(100, """
 ....................
@@ -373,5 +373,5 @@ b.=====..H...=====..
 ....................
 =...b...H.....a....=
 =========..=========
-""", 'The throne hall.', BONUS_ALL)
+""", 'The throne hall.', BONUS_ALL, max_bombs=1)
     return L
