@@ -32,6 +32,15 @@ std::vector<SRecipe> AllRecipes();
 // Peak levels, dBFS. One-shots sit near -3; sounds the game stacks or keeps
 // going sit lower so that the sum stays clear of full scale.
 inline constexpr double kPeak = -3;
+// The big ones of a fight (blasts, boss shots) often sound together and over
+// the music: they sit 4 dB lower, squeezed to keep their weight.
+inline constexpr double kBigPeak = -7;
+// Sounds that start several at once, in the same frame (the coins the hero
+// takes together, the monsters one blast kills): copies add up exactly.
+inline constexpr double kStackPeak = -11;
+// Sounds that come in twos and threes less tightly (throws, bombs and
+// bonuses appearing, bounces).
+inline constexpr double kBusyPeak = -5;
 
 SSound Mono(const synth::Wave& wave, double peakDb = kPeak);
 SSound Stereo(const synth::SStereo& wave, double peakDb = kPeak);

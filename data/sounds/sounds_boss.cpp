@@ -12,7 +12,7 @@ using namespace parts;
 namespace {
 
 // The fight loops sit well under the one-shots: they never stop.
-constexpr double kLoopPeak = -12;
+constexpr double kLoopPeak = -14;
 
 // A swell that is silent at both ends of a cycle.
 CCurve Swell(double len, double attack, double release) {
@@ -27,7 +27,7 @@ SSound BossMove1() {
   Wave rumble = Burst(0.5, 30, 220, 0.4, 401);
   Mix(w, rumble, 0, 0.6);
   Mix(w, Crackle(0.3, 40, 900, 402), 0.01, 0.2);
-  return Mono(w, -18);
+  return Mono(w, -20);
 }
 
 // Its leap: a grunt and the rush of a heavy body going up.
@@ -74,7 +74,8 @@ SSound BossShoot2() {
     Mix(w, shot, 0.02 + 0.022 * i, 0.3);
     Mix(w, Burst(0.06, 3000, 10000, 0.05, uint32_t(442 + i)), 0.02 + 0.022 * i, 0.15);
   }
-  return Stereo(Reverb(w, 0.4, 0.4, 0.15, 0.3));
+  Drive(w, 2);
+  return Stereo(Reverb(w, 0.4, 0.4, 0.15, 0.3), kBigPeak);
 }
 
 // Its fight: great wings beating, with a rasp in the throat between beats.
@@ -118,7 +119,7 @@ SSound BossMonstersBorn3() {
   LowPass(squeak, 4000);
   Amp(squeak, CCurve({{0, 0}, {0.02, 1}, {0.22, 0}}));
   Mix(w, squeak, 0.2, 0.4);
-  return Mono(w);
+  return Mono(w, kBusyPeak);
 }
 
 // Its fight: a swamp that churns as the boss swings, bubbling up.
@@ -175,7 +176,8 @@ SSound BossRocketShoot4() {
   LowPass(whistle, 3000);
   Amp(whistle, CCurve({{0, 0}, {0.1, 0.5}, {len, 0}}));
   Mix(w, whistle, 0.05, 0.25);
-  return Stereo(Reverb(w, 0.45, 0.5, 0.15, 0.35));
+  Drive(w, 2);
+  return Stereo(Reverb(w, 0.45, 0.5, 0.15, 0.35), kBigPeak);
 }
 
 // Teleport (bosses 4 and 5): a warp that swirls up, folds and falls back.

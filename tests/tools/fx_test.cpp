@@ -188,6 +188,32 @@ TEST(OpenDataSet, TheGeneratorsGiveTheSameBytesEveryRun) {
   }
 }
 
+#ifdef ZANDREL_GEN_SOUNDS_PATH
+TEST(OpenDataSet, TheSoundGeneratorGivesTheBuiltBytesAgain) {
+  CTempDir dir("zandrel-fx-sounds");
+  SRunResult r = RunProgram(ZANDREL_GEN_SOUNDS_PATH, {dir.Path()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto made = Tree(dir.Path()), built = Tree(kFx + "SOUNDS");
+  EXPECT_EQ(made.size(), 54u);
+  ASSERT_EQ(made.size(), built.size());
+  for (const auto& [name, bytes] : made) EXPECT_TRUE(built.count(name) && built[name] == bytes) << name;
+}
+
+TEST(OpenDataSet, TheMusicGeneratorGivesTheBuiltBytesAgain) {
+  CTempDir dir("zandrel-fx-music");
+  int modules = 0;
+  for (const auto& e : fs::directory_iterator(ZANDREL_MUSIC_SCORES)) {
+    if (e.path().extension() != ".score") continue;
+    const std::string name = e.path().stem().string() + ".xm";
+    SRunResult r = RunProgram(ZANDREL_GEN_MUSIC_PATH, {e.path().string(), dir.File(name)});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(ReadWholeFile(dir.File(name)) == ReadWholeFile(kFx + "MUSIC/" + name)) << name;
+    ++modules;
+  }
+  EXPECT_EQ(modules, 12);
+}
+#endif  // ZANDREL_GEN_SOUNDS_PATH
+
 }  // namespace
 
 #endif  // ZANDREL_GEN_FONTS_PATH
