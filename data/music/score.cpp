@@ -758,6 +758,11 @@ SXmPattern CScore::BuildPattern(const SSection& s) const {
     const SPartText& part = Resolve(s, key, written, 0);
     if (key == "drums") {
       Drums(grid, part, rows);
+      for (const std::string& name : part.words) {
+        auto g = grooves_.find(name);
+        if (g != grooves_.end())
+          for (const auto& line : g->second.lines) taken[size_t(line.first)] = true;
+      }
       continue;
     }
     std::vector<int> channels;
@@ -769,7 +774,10 @@ SXmPattern CScore::BuildPattern(const SSection& s) const {
       taken[size_t(c)] = true;
       channels.push_back(c);
     }
-    if (part.words.empty() || part.words[0] == "rest") continue;
+    if (part.words.empty() || part.words[0] == "rest") {
+      for (int c : channels) taken[size_t(c)] = false;
+      continue;
+    }
     // "@INSTRUMENT chords ..." and "@INSTRUMENT pattern ...": another instrument for the part.
     SPartText body = part;
     int instrument = -1;
@@ -783,6 +791,9 @@ SXmPattern CScore::BuildPattern(const SSection& s) const {
     else if (body.words[0] == "pattern") Pattern(grid, channels[0], body, rows, chordRows);
     else Melody(grid, channels[0], body, rows);
   }
+  // A channel the section leaves silent stops what the last one left sounding.
+  for (size_t c = 0; c < channels_.size(); ++c)
+    if (!taken[c] && !grid[c][0].used) grid[c][0] = SCellEvent{true, SXmCell{XM_NOTE_OFF, 0, 0, 0, 0}};
   SXmPattern p(rows, int(channels_.size()));
   for (size_t c = 0; c < channels_.size(); ++c)
     for (int r = 0; r < rows; ++r)
