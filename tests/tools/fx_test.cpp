@@ -5,8 +5,10 @@
 // Only where the build makes the open data set (ZANDREL_DATA).
 #ifdef ZANDREL_GEN_FONTS_PATH
 
+#include <atomic>
 #include <filesystem>
 #include <map>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -201,16 +203,26 @@ TEST(OpenDataSet, TheSoundGeneratorGivesTheBuiltBytesAgain) {
 
 TEST(OpenDataSet, TheMusicGeneratorGivesTheBuiltBytesAgain) {
   CTempDir dir("zandrel-fx-music");
-  int modules = 0;
-  for (const auto& e : fs::directory_iterator(ZANDREL_MUSIC_SCORES)) {
-    if (e.path().extension() != ".score") continue;
-    const std::string name = e.path().stem().string() + ".xm";
-    SRunResult r = RunProgram(ZANDREL_GEN_MUSIC_PATH, {e.path().string(), dir.File(name)});
-    ASSERT_EQ(r.code, 0) << r.err;
+  std::vector<fs::path> scores;
+  for (const auto& e : fs::directory_iterator(ZANDREL_MUSIC_SCORES))
+    if (e.path().extension() == ".score") scores.push_back(e.path());
+  ASSERT_EQ(scores.size(), 12u);
+  // Four at a time: each one renders its piece to set its level.
+  std::vector<SRunResult> results(scores.size());
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 4; ++w)
+    workers.emplace_back([&] {
+      for (size_t i = next++; i < scores.size(); i = next++)
+        results[i] = RunProgram(ZANDREL_GEN_MUSIC_PATH,
+                                {scores[i].string(), dir.File(scores[i].stem().string() + ".xm")});
+    });
+  for (std::thread& t : workers) t.join();
+  for (size_t i = 0; i < scores.size(); ++i) {
+    const std::string name = scores[i].stem().string() + ".xm";
+    ASSERT_EQ(results[i].code, 0) << results[i].err;
     EXPECT_TRUE(ReadWholeFile(dir.File(name)) == ReadWholeFile(kFx + "MUSIC/" + name)) << name;
-    ++modules;
   }
-  EXPECT_EQ(modules, 12);
 }
 #endif  // ZANDREL_GEN_SOUNDS_PATH
 
