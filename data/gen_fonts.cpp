@@ -128,6 +128,14 @@ void BakeGlyph(FT_Face face, FT_Stroker stroker, const SStyle& style, const SSiz
   const int margin = 1;
   int width = inkRight - inkLeft + margin + 1;
   width += width & 1;
+  // The level caption copies a 28 px digit whole into its 28x28 digit places,
+  // so those digits fill the cell, ink centred. The shift is even, which keeps
+  // the even-rounded ink measure and so the text layout unchanged.
+  int padLeft = 0;
+  if (size.cell == 28 && code >= '0' && code <= '9' && width < size.cell) {
+    padLeft = ((size.cell - width) / 2) & ~1;
+    width = size.cell;
+  }
   int height = size.cell;
   std::vector<uint16_t> pixels(static_cast<size_t>(width) * height, 0);
   std::vector<uint8_t> alpha(static_cast<size_t>(width) * height, 0);
@@ -136,7 +144,7 @@ void BakeGlyph(FT_Face face, FT_Stroker stroker, const SStyle& style, const SSiz
     // A light band near the top gives the letters some shine.
     SRgb colour = Mix(style.top, style.bottom, t * t * (3 - 2 * t));
     for (int x = 0; x < width; ++x) {
-      int gx = x - margin + inkLeft, gy = y - size.baseline;
+      int gx = x - padLeft - margin + inkLeft, gy = y - size.baseline;
       int f = fill.At(gx, gy), s = border.At(gx, gy);
       int a = std::max(f, s);
       if (a == 0) continue;

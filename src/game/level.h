@@ -34,6 +34,9 @@ constexpr int32_t LEVEL_INTRO_MS = 3950;
 constexpr int32_t LEVEL_DT_LIMIT = 60;
 constexpr int32_t LEVEL_FILE_ITEM_TIME = 268435455;  // 2^28 - 1: never runs out in practice
 constexpr int32_t BONUS_LEVEL_MS = 60000;
+constexpr int LEVEL_MAX_TILE = 59;  // platform tiles 1 to 59
+constexpr int LEVEL_MAX_ITEM = 15;  // item codes 1 to 15
+constexpr int LEVEL_CAPTION_EFFECTS = 7;  // LEVEL_01..LEVEL_05, LEVEL_BOSS, LEVEL_BONUS
 
 // Play states, read by the play driver.
 enum : int32_t {
@@ -142,6 +145,11 @@ public:
   // The level clock.
   uint32_t Now() const;
 
+  // Intro caption: the level digits and the caption effect (frame step 1.1).
+  void StartCaption();
+  // A hero life lost by a touch rule.
+  void LoseLife(CHero* victim);
+
   // --- fields ---
   CEffectData* effectIds[LEVEL_ITEM_EFFECTS] = {};
   CImage hudImages[6];
@@ -209,4 +217,21 @@ public:
   CImage hintImages[6];  // bottom, bottom mask, middle, middle mask, top, top mask
   int32_t levelStart = 0;
   int32_t phaseAfterHint = PHASE_INTRO;
+
+  // Effect ids of the intro captions (scores.effects) and of the lost boss
+  // life cell (bossAll.effects), looked up once.
+  CEffectData* captionEffects[LEVEL_CAPTION_EFFECTS] = {};
+  CEffectData* bossLifeHideEffect = nullptr;
+
+private:
+  void CreateHud();
+  bool ReadLevel(const uint8_t* data, size_t size);
+  void SanitizeLayers();
+  void CollectWaypoints();
+  // The spot search of FindBombSpot and FindBonusSpot: the cell, and the
+  // index of the enabled kind among the first `kinds` flags.
+  bool FindSpot(int spotLayer, const uint8_t* kindOn, int kinds, int kindDraw, int32_t& col, int32_t& row,
+                int32_t& kind, uint8_t& spotFree);
+  void PlaceSpawnedItem(int cell, int code);
+  void HintWindowStep();
 };

@@ -133,23 +133,22 @@ bool CPack::BuildTable(const char* name) {
                        PACK_MAX_FILES);
       break;
     }
+    // Bytes after the last whole entry (padding from a copy tool, a cut
+    // download) are no entry: the whole ones before them stay usable.
+    const uint64_t entryStart = pos;
+    auto strayTail = [&] {
+      LogMessageFormat("WARNING: pack %s ends with %u bytes that are no whole entry: the %i entries before them are kept",
+                       name, static_cast<unsigned>(blockSize - entryStart), filesCount);
+      return true;
+    };
     const char* entryName = reinterpret_cast<const char*>(data + pos);
     const void* nul = std::memchr(entryName, 0, blockSize - pos);
-    if (!nul) {
-      LogMessageFormat("ERROR: in pack %s the name of file %i runs past the end", name, filesCount);
-      return false;
-    }
+    if (!nul) return strayTail();
     pos = Align4(static_cast<uint64_t>(static_cast<const uint8_t*>(nul) - data) + 1);
-    if (pos + 8 > blockSize) {
-      LogMessageFormat("ERROR: in pack %s the header of %s runs past the end", name, entryName);
-      return false;
-    }
+    if (pos + 8 > blockSize) return strayTail();
     uint32_t size = ReadBE32(data + pos);
     uint64_t start = pos + 8;
-    if (size > blockSize - start) {
-      LogMessageFormat("ERROR: in pack %s the data of %s runs past the end", name, entryName);
-      return false;
-    }
+    if (size > blockSize - start) return strayTail();
     names[filesCount] = entryName;
     datas[filesCount] = data + start;
     sizes[filesCount] = size;

@@ -38,8 +38,8 @@ public:
 
 private:
   void Free();
-  // Logs the download line, builds the entry table and logs the count; on a
-  // malformed table logs why, frees everything and returns false.
+  // Logs the download line, builds the entry table and logs the count. A
+  // tail that is no whole entry is left out with one warning.
   bool Finish(const char* name, uint32_t startClock);
   bool BuildTable(const char* name);
 

@@ -147,33 +147,19 @@ TEST(Pack, KeepsTheFirst2048Entries) {
   EXPECT_TRUE(log.Contains("Files count 2048"));
 }
 
-TEST(Pack, MalformedFilesFailWithALine) {
+TEST(Pack, ForeignFilesFailWithALine) {
   CPackWriter w;
   w.Add("GOOD.img", Bytes{1, 2, 3, 4});
-  w.Add("NAME", Bytes{5, 6, 7, 8, 9, 10});
-  const Bytes good = w.Build();  // second entry: name at 32, size at 40, data at 48..53
-
-  auto cut = [&](size_t n) { return Bytes(good.begin(), good.begin() + n); };
-  Bytes bigSize = good;
-  bigSize[43] = 9;  // 9 bytes declared, 8 left in the file
-  Bytes hugeSize = good;
-  hugeSize[40] = 0xFF;
+  const Bytes good = w.Build();
   Bytes badMagic = good;
   badMagic[7] = '1';
-
   struct Case {
     const char* what;
     Bytes bytes;
-    const char* line;
   } cases[] = {
-      {"name without NUL", cut(35), "the name of file 1 runs past the end"},
-      {"header cut", cut(44), "the header of NAME runs past the end"},
-      {"data cut", cut(53), "the data of NAME runs past the end"},
-      {"size past the end", bigSize, "the data of NAME runs past the end"},
-      {"size far past the end", hugeSize, "the data of NAME runs past the end"},
-      {"wrong magic", badMagic, "\"ERROR: file isn't QXPACK20\" : ERROR: file isn't QXPACK20"},
-      {"shorter than the magic", cut(5), "ERROR: file isn't QXPACK20"},
-      {"empty", Bytes{}, "ERROR: file isn't QXPACK20"},
+      {"wrong magic", badMagic},
+      {"shorter than the magic", Bytes(good.begin(), good.begin() + 5)},
+      {"empty", Bytes{}},
   };
   for (const Case& c : cases) {
     CLogCapture log;
@@ -181,17 +167,89 @@ TEST(Pack, MalformedFilesFailWithALine) {
     EXPECT_FALSE(LoadBytes(pack, c.bytes)) << c.what;
     EXPECT_EQ(pack.GetFilesCount(), 0) << c.what;
     EXPECT_EQ(pack.GetFileData(0), nullptr) << c.what;
-    EXPECT_EQ(log.Count(c.line), 1) << c.what;
+    EXPECT_EQ(log.Count("\"ERROR: file isn't QXPACK20\" : ERROR: file isn't QXPACK20"), 1) << c.what;
     EXPECT_EQ(log.Count("Files count"), 0) << c.what;
   }
+}
+
+TEST(Pack, ATailThatIsNoWholeEntryIsLeftOutAndTheEntriesBeforeItStay) {
+  CPackWriter w;
+  w.Add("GOOD.img", Bytes{1, 2, 3, 4});
+  w.Add("NAME", Bytes{5, 6, 7, 8, 9, 10});
+  const Bytes good = w.Build();  // second entry: name at 32, size at 40, data at 48..53
+
+  auto cut = [&](size_t n) { return Bytes(good.begin(), good.begin() + n); };
+  auto padded = [&](size_t n, uint8_t value) {
+    Bytes b = good;
+    b.insert(b.end(), n, value);
+    return b;
+  };
+  Bytes bigSize = good;
+  bigSize[43] = 9;  // 9 bytes declared, 8 left in the file
+  Bytes hugeSize = good;
+  hugeSize[40] = 0xFF;
+
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    int kept;
+    unsigned stray;  // bytes of the tail, from the first that is no whole entry
+  } cases[] = {
+      {"name without NUL", cut(35), 1, 3},
+      {"header cut", cut(44), 1, 12},
+      {"data cut", cut(53), 1, 21},
+      {"size past the end", bigSize, 1, 24},
+      {"size far past the end", hugeSize, 1, 24},
+      {"three zero bytes of padding", padded(3, 0), 2, 3},
+      {"a whole word of padding", padded(4, 0), 2, 4},
+      {"eleven stray bytes", padded(11, 0xAB), 2, 11},
+      {"the first entry already cut", cut(20), 0, 12},
+  };
+  for (const Case& c : cases) {
+    CLogCapture log;
+    CPack pack;
+    ASSERT_TRUE(LoadBytes(pack, c.bytes)) << c.what;
+    EXPECT_EQ(pack.GetFilesCount(), c.kept) << c.what;
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "WARNING: pack test.pack ends with %u bytes that are no whole entry: the %d entries before them are kept",
+                  c.stray, c.kept);
+    EXPECT_EQ(log.Count(line), 1) << c.what << ": " << line;
+    EXPECT_EQ(log.Count("WARNING"), 1) << c.what;
+    if (c.kept >= 1) {
+      // The picture entry before the tail is converted as usual.
+      EXPECT_EQ(EntryBytes(pack, 0), (Bytes{2, 1, 4, 3})) << c.what;
+    }
+    if (c.kept == 2) {
+      EXPECT_EQ(EntryBytes(pack, 1), (Bytes{5, 6, 7, 8, 9, 10})) << c.what;
+    }
+    EXPECT_EQ(pack.FindFile("NAME"), c.kept == 2 ? 1 : -1) << c.what;
+  }
+
+  // A cut picture is never converted past the end of the block: its stray
+  // bytes keep their order.
+  CPackWriter pictures;
+  pictures.Add("A.img", Bytes{1, 2});
+  pictures.Add("B.img", Bytes{1, 2, 3, 4, 5, 6, 7, 8});
+  Bytes tail = pictures.Build();
+  tail.resize(tail.size() - 3);  // B.img's data is cut
+  CPack pack;
+  ASSERT_TRUE(LoadBytes(pack, tail));
+  ASSERT_EQ(pack.GetFilesCount(), 1);
+  EXPECT_EQ(EntryBytes(pack, 0), (Bytes{2, 1}));
+  const uint8_t* end = pack.GetFileData(0) + 4;  // the name of B.img follows A's padded data
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(end)), "B.img");
+  EXPECT_EQ(end[16], 1);
+  EXPECT_EQ(end[17], 2);
 
   // Ending exactly at the last data byte, without the final padding, is whole.
-  CPack pack;
+  CLogCapture log;
   ASSERT_TRUE(LoadBytes(pack, cut(54)));
   EXPECT_EQ(EntryBytes(pack, 1), (Bytes{5, 6, 7, 8, 9, 10}));
   // Only the magic: a valid pack of no entries.
   ASSERT_TRUE(LoadBytes(pack, cut(8)));
   EXPECT_EQ(pack.GetFilesCount(), 0);
+  EXPECT_EQ(log.Count("WARNING"), 0);
 }
 
 TEST(Pack, RoundTripKeepsEveryEntry) {

@@ -5,12 +5,13 @@
 // Only where the build makes the open data set (ZANDREL_DATA).
 #ifdef ZANDREL_GEN_FONTS_PATH
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <map>
-#include <thread>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/cp1251.h"
@@ -176,13 +177,34 @@ TEST(OpenDataSet, TheGeneratorsGiveTheSameBytesEveryRun) {
     ASSERT_EQ(fonts.code, 0) << fonts.err;
     SRunResult logos = RunProgram(ZANDREL_GEN_LOGOS_PATH, {dir->File("lgr")});
     ASSERT_EQ(logos.code, 0) << logos.err;
+#ifdef ZANDREL_ART_GENERATORS
+    // The picture generators, in build order, over the build's level files
+    // (the thumbnails are drawn from them).
+    fs::path levels = fs::path(ZANDREL_STAGE_DIR) / "others" / "LEVELS";
+    if (fs::exists(levels)) {
+      fs::create_directories(dir->File("others"));
+      fs::copy(levels, dir->File("others/LEVELS"), fs::copy_options::recursive);
+    }
+    std::string generators = ZANDREL_ART_GENERATORS;
+    for (size_t at = 0; at <= generators.size();) {
+      size_t bar = std::min(generators.find('|', at), generators.size());
+      SRunResult art = RunProgram(generators.substr(at, bar - at), {dir->Path()});
+      ASSERT_EQ(art.code, 0) << generators.substr(at, bar - at) << ": " << art.err;
+      at = bar + 1;
+    }
+#endif
   }
   auto a = Tree(first.Path()), b = Tree(second.Path());
   EXPECT_GT(a.size(), 700u);
   ASSERT_EQ(a.size(), b.size());
   for (const auto& [name, bytes] : a) EXPECT_TRUE(b.count(name) && b[name] == bytes) << name;
   // Packed, they are the packs of the build, byte for byte.
-  for (const char* pack : {"menu", "lgr"}) {
+  // (others.pack also takes the levels and help texts, which other families compile.)
+  for (const char* pack : {"menu", "lgr"
+#ifdef ZANDREL_ART_GENERATORS
+                           , "game", "bg1", "bg2", "bg3", "bg4", "bg5", "bg6"
+#endif
+       }) {
     std::string out = first.File(std::string(pack) + ".pack");
     SRunResult packed = RunTool({"pack", "create", out, first.File(pack)});
     ASSERT_EQ(packed.code, 0) << packed.err;

@@ -126,11 +126,17 @@ TEST_F(ToolTest, DamagedPacksFailCleanly) {
   struct Case {
     const char* name;
     Bytes bytes;
-  } cases[] = {{"empty", {}}, {"truncated", truncated}, {"magic", wrongMagic}, {"size", hugeSize}};
+  } cases[] = {{"empty", {}}, {"magic", wrongMagic}};
   for (const Case& c : cases) {
     std::string path = Write(c.name, c.bytes);
     SRunResult r = RunTool({"pack", "list", path});
     EXPECT_TRUE(FailsWith(r, "not a readable QXPACK20 pack")) << c.name;
+  }
+  // A tail that is no whole entry is left out: here nothing before it is whole.
+  for (const Case& c : {Case{"truncated", truncated}, Case{"size", hugeSize}}) {
+    SRunResult r = RunTool({"pack", "list", Write(c.name, c.bytes)});
+    EXPECT_EQ(r.code, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.name;
   }
   EXPECT_TRUE(FailsWith(RunTool({"pack", "list", File("missing.pack")}), "cannot open"));
 }

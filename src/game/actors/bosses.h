@@ -13,6 +13,17 @@ enum : int32_t {
   BS_DYING = 3,
 };
 
+// Fixed timings of the bosses (ms).
+constexpr int32_t BOSS_BIRTH_MS = 1580;
+constexpr int32_t BOSS_DYING_MS = 3000;
+constexpr int32_t BOSS_BURST_MS = 300;
+constexpr int32_t BOSS_BURST_SPARK_MS = 250;
+constexpr int32_t BOSS_CROUCH_MS = 700;
+constexpr int32_t BOSS_TELEPORT_MS = 1950;
+constexpr int32_t BOSS_FIRE_MS = 550;
+// The fireballs' speed in px/ms.
+constexpr float BOSS_FIREBALL_SPEED = 0.3f;
+
 class CBoss : public CPersonage {
 public:
   CBoss(CLevel* level, int32_t lives);
@@ -22,9 +33,35 @@ public:
   int32_t TraceState() const override { return state; }
   virtual void SetState(int32_t s);
 
+  CEffectData* bornEffect = nullptr;
+  CEffectData* dieEffect = nullptr;
+  CEffectData* fxDieBurst = nullptr;
+  CEffectSlot bodySlot;
+  int32_t waypoint = -1;
+  int32_t waypointX = 0, waypointY = 0;
+  uint8_t waypointMode = 0, waypointVariant = 0;
   int32_t lives = 0;
   int32_t state = 0;
   int32_t stateTime = 0;
+  int32_t burstTime = 0;
+
+protected:
+  int32_t NowMs() const { return static_cast<int32_t>(Now()); }
+  // Takes the level's next waypoint after the current one and copies it; with
+  // no waypoint at all the copy stays as it was.
+  void NextWaypoint();
+  // Puts the boss exactly on its current waypoint, offset down by dy.
+  void PlaceOnWaypoint(int32_t dy = 0);
+  // Places the boss on its current waypoint, takes the next and sets the
+  // velocity that reaches it at speed px/s; returns the leg's duration (ms).
+  int32_t FlyToNextWaypoint(int32_t speedTuning);
+  // Throws a monster of a boss at (x, y): no birth, the throw velocity of the
+  // tuning values; kind 0, 1 or 2 as the caller's table says.
+  void ThrowMonster(int32_t choice, bool secondIsFlyer);
+  // Stops the damage sample and plays the death sample on entering dying.
+  void EnterDying(int32_t s, int bossNumber);
+
+  int32_t number = 0;  // 1 to 5: which boss's samples play
 };
 
 class CBoss1 : public CBoss {
@@ -32,6 +69,15 @@ public:
   explicit CBoss1(CLevel* level);
   void Update() override;
   void SetState(int32_t s) override;
+  void SetMove(int32_t m);
+
+  CEffectData* fxJump = nullptr;
+  CEffectData* fxFly = nullptr;
+  CEffectData* fxWalkLeft = nullptr;
+  CEffectData* fxWalkRight = nullptr;
+  int32_t move = 0;  // 0 arrived, 1 walk left, 2 walk right, 3 crouch, 4 leap
+  int32_t moveTime = 0;
+  int32_t moveDuration = 0;
 };
 
 class CBoss2 : public CBoss {
@@ -39,6 +85,10 @@ public:
   explicit CBoss2(CLevel* level);
   void Update() override;
   void SetState(int32_t s) override;
+
+  CEffectData* fxFly = nullptr;
+  int32_t legTime = 0;
+  int32_t legDuration = 0;
 };
 
 class CBoss3 : public CBoss {
@@ -46,6 +96,9 @@ public:
   explicit CBoss3(CLevel* level);
   void Update() override;
   void SetState(int32_t s) override;
+
+  CEffectData* fxSwing = nullptr;
+  int32_t spawnTime = 0;
 };
 
 class CBoss4 : public CBoss {
@@ -54,6 +107,25 @@ public:
   ~CBoss4() override;
   void Update() override;
   void SetState(int32_t s) override;
+  void SetMove(int32_t m);
+
+  CEffectData* fxStayLeft = nullptr;
+  CEffectData* fxStayRight = nullptr;
+  CEffectData* fxFireLeft = nullptr;
+  CEffectData* fxFireRight = nullptr;
+  CEffectData* fxShowLeft = nullptr;
+  CEffectData* fxShowRight = nullptr;
+  CEffectData* fxHideLeft = nullptr;
+  CEffectData* fxHideRight = nullptr;
+  CEffectData* fxTeleport = nullptr;
+  CEffectSlot teleportSlot;
+  int32_t facing = 1;  // 1 left, 2 right
+  int32_t move = 0;    // 0 start, 1 stand, 2 fire, 3 appear, 4 vanish
+  int32_t moveTime = 0;
+  int32_t moveDuration = 0;
+
+private:
+  void FaceByPosition();
 };
 
 class CBoss5 : public CBoss {
@@ -62,4 +134,14 @@ public:
   ~CBoss5() override;
   void Update() override;
   void SetState(int32_t s) override;
+  void SetMove(int32_t m);
+
+  CEffectData* fxFly = nullptr;
+  CEffectData* fxShow = nullptr;
+  CEffectData* fxHide = nullptr;
+  CEffectData* fxTeleport = nullptr;
+  CEffectSlot teleportSlot;
+  int32_t move = 0;  // 0 start, 1 fly, 2 appear, 3 vanish
+  int32_t moveTime = 0;
+  int32_t moveDuration = 0;
 };

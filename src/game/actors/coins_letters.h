@@ -16,6 +16,22 @@ enum : int32_t {
   LETTER_FADING = 7,
 };
 
+// Coin states.
+enum : int32_t {
+  COIN_LYING = 1,
+  COIN_FADING = 2,
+};
+
+constexpr int32_t COIN_FADE_MS = 950;
+constexpr int32_t LETTER_FADE_MS = 950;
+constexpr int32_t LETTER_FLIGHT_MS = 1000;  // down to the rest point, up to the park point
+constexpr int32_t LETTER_REST_MS = 1000;
+constexpr int32_t LETTER_WORD_MS = 1850;
+constexpr int32_t LETTER_PARK_Y = -50;
+constexpr int32_t LETTER_REST_Y = 108;
+// x of B, O, N, U, S in the word at the top of the screen.
+constexpr int32_t kLetterSlotX[5] = {204, 262, 320, 378, 436};
+
 class CCoin : public CPersonage {
 public:
   CCoin(CLevel* level, float x, float y, float vx, float vy);
@@ -23,7 +39,11 @@ public:
   void Update() override;
   int32_t TraceState() const override { return state; }
 
+  CEffectData* coinFx = nullptr;
+  CEffectData* fadeFx = nullptr;
+  CEffectSlot slot;
   int32_t state = 1;     // 1 lying or falling, 2 fading
+  int32_t stateTime = 0;
   int32_t coinType = 0;  // 0, 1, 2: 150, 75, 50 points
 };
 
@@ -42,8 +62,21 @@ public:
   void FlyUp();
   void WordComplete();
 
+  CEffectData* letterFx = nullptr;
+  CEffectData* letterEndFx = nullptr;
+  CEffectData* letterCollectFx = nullptr;
+  CEffectData* wordCollectFx = nullptr;  // "BONUS_BONUS_COLLECT"
+  CEffectData* bornFx = nullptr;         // "BONUS_BONUS_BORN"
+  CEffectSlot mainSlot;
+  CEffectSlot collectSlot;
+  CEffectSlot bornSlot;
   int32_t state = 0;
   int32_t deadline = -1;
   uint8_t collected = 0;
+  int32_t parkX = 0, parkY = LETTER_PARK_Y;
+  int32_t restX = 0, restY = LETTER_REST_Y;
   int32_t letterIndex = 1;
+
+private:
+  void PlaceAt(int32_t px, int32_t py);
 };

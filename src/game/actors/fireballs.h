@@ -10,6 +10,9 @@ public:
   CFireball(CLevel* level, float x, float y, float vx, float vy);
   ~CFireball() override;
   void Update() override;
+
+  CEffectData* fxFireball = nullptr;
+  CEffectSlot slot;
 };
 
 // Aims once at the hero with a parabola, then flies as CFireball.
@@ -18,6 +21,9 @@ public:
   CSmartFireball(CLevel* level, float x, float y, float vx, float vy);
   ~CSmartFireball() override;
   void Update() override;
+
+  CEffectData* fxFireball = nullptr;
+  CEffectSlot slot;
 };
 
 class CBlueFireball : public CPersonage {
@@ -25,4 +31,7 @@ public:
   CBlueFireball(CLevel* level, float x, float y, float vx, float vy);
   ~CBlueFireball() override;
   void Update() override;
+
+  CEffectData* fxMagic = nullptr;
+  CEffectSlot slot;
 };

@@ -19,4 +19,11 @@ int32_t TuningInt(int index) { return pprAll ? pprAll->GetInt(index) : 0; }
 
 float TuningSpeed(int index) { return static_cast<float>(TuningInt(index) / 1000.0); }
 
+int32_t TruncPos(float v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483520.0f) return 2147483520;
+  if (v <= -2147483520.0f) return -2147483520;
+  return static_cast<int32_t>(v);
+}
+
 CEffectData* FindEffect(CEffectSet* set, const char* name) { return set ? set->Find(name) : nullptr; }

@@ -95,5 +95,9 @@ T* NewActor(Args&&... args) {
 int32_t TuningInt(int index);
 // A speed tuning value in pixels per millisecond (value / 1000).
 float TuningSpeed(int index);
+// A position truncated toward zero, as cells and effect positions take it;
+// values beyond the 32-bit range (a damaged speed can carry an actor anywhere)
+// saturate and NaN gives 0, so no conversion is undefined.
+int32_t TruncPos(float v);
 // An effect id by name; null when the set is missing or has no such effect.
 CEffectData* FindEffect(CEffectSet* set, const char* name);

@@ -1,0 +1,230 @@
+// zandrel-tool level play end to end: a level of the test's own on a data
+// root of the test's own packs, its trace, its repeatability, its errors.
+#include <sstream>
+
+#include "game/level_fixture.h"
+#include "game/trace.h"
+#include "resources/properties_writer.h"
+#include "tools/tool_runner.h"
+
+#ifdef ZANDREL_TOOL_PATH
+
+namespace {
+
+SLevelFile PlayLevel() {
+  SLevelFile f = EmptyLevel();
+  f.maxBombs = 2;
+  f.bombKindOn[0] = 1;
+  for (int col = 0; col < LEVEL_COLS; ++col) f.Cell(LAYER_PLATFORMS, col, 14) = 1;
+  f.Cell(LAYER_STARTS, 2, 13) = KIND_HERO;
+  f.Cell(LAYER_STARTS, 7, 13) = KIND_MONSTER_PASSIVE_1;
+  f.Cell(LAYER_PATROL, 7, 13) = 4;
+  f.Cell(LAYER_STARTS, 12, 5) = KIND_MONSTER_FLY_1;
+  f.Cell(LAYER_STARTS, 15, 13) = KIND_MONSTER_ACTIVE_1;
+  f.Cell(LAYER_BOMB_SPOTS, 10, 13) = 1;
+  f.Cell(LAYER_BOMB_SPOTS, 17, 13) = 1;
+  f.Cell(LAYER_ITEMS, 5, 13) = 9;
+  return f;
+}
+
+class LevelPlay : public LevelDataTest {
+protected:
+  void SetUp() override {
+    LevelDataTest::SetUp();
+    CPropertiesWriter props;
+    for (const auto& [name, value] : STuning().values) props.AddInt(name, value);
+    props.AddInt("HERO_RUN_VX", 150);
+    props.AddInt("HERO_JUMP_VY", 300);
+    props.AddInt("HERO_JUMP_TIME", 300);
+    props.AddInt("MP1_RUN_VX", 60);
+    props.AddInt("MA1_RUN_VX", 60);
+    props.AddInt("MF1_FLY_V", 80);
+    props.AddInt("BOSS_02_LIVES", 5);
+    props.AddInt("BOSS_02_SPEED", 100);
+    ASSERT_TRUE(props.WriteFile("FX\\PROPERTIES\\all.qxprps10"));
+    WriteWholeFile(levelPath, WriteLevelFile(PlayLevel()));
+    WriteWholeFile(scriptPath,
+                   "100 key right down\n900 key right up\n1000 key up down\n1300 key up up\n"
+                   "4200 key right down\n4600 key space down\n4650 key space up\n5200 key right up\n");
+  }
+  SRunResult Play(std::vector<std::string> extra) {
+    std::vector<std::string> args = {"level", "play", "--data", root.Path(), levelPath};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunProgram(ZANDREL_TOOL_PATH, args);
+  }
+  static int Lines(const std::string& text) {
+    int n = 0;
+    for (char c : text) n += c == '\n';
+    return n;
+  }
+  CTempDir out{"zandrel-play"};
+  std::string levelPath = out.File("level007.qxlscr10");
+  std::string scriptPath = out.File("script.txt");
+};
+
+TEST_F(LevelPlay, PlaysTheLevelAndTracesEveryActorEveryFrame) {
+  const std::string trace = out.File("trace.csv");
+  SRunResult r = Play({"--ms", "6000", "--script", scriptPath, "--trace", trace});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "playState=2 score=0 lives=10\n");
+  const std::string csv = ReadWholeFile(trace);
+  std::istringstream in(csv);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "ms,slot,kind,x,y,vx,vy,state");
+  int rows = 0, heroRows = 0, lastMs = -1;
+  while (std::getline(in, line)) {
+    ++rows;
+    int ms, slot, kind;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%d,%d,%d,", &ms, &slot, &kind), 3) << line;
+    EXPECT_GE(ms, lastMs);
+    EXPECT_GT(ms, LEVEL_INTRO_MS);  // no actor exists during the intro
+    EXPECT_LE(ms, 6000);
+    lastMs = ms;
+    if (kind == KIND_HERO) {
+      ++heroRows;
+      EXPECT_EQ(slot, 0) << line;
+    }
+  }
+  // One frame is 2 ms of the virtual clock: a thousand frames after the intro.
+  EXPECT_GT(heroRows, 900);
+  EXPECT_LE(heroRows, 1100);
+  EXPECT_GE(rows, 4 * heroRows);
+}
+
+TEST_F(LevelPlay, ASeededRunRepeatsByteForByte) {
+  std::string traces[3];
+  for (int i = 0; i < 3; ++i) {
+    traces[i] = out.File("t" + std::to_string(i) + ".csv");
+    std::vector<std::string> args = {"--ms", "9000", "--script", scriptPath, "--trace", traces[i]};
+    if (i < 2) args.insert(args.end(), {"--seed", "5"});
+    SRunResult r = Play(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+  }
+  const std::string a = ReadWholeFile(traces[0]);
+  EXPECT_GT(Lines(a), 1000);
+  EXPECT_EQ(a, ReadWholeFile(traces[1]));
+  // The default seed is 1, and the seed changes the run.
+  const std::string seed1 = out.File("seed1.csv");
+  ASSERT_EQ(Play({"--ms", "9000", "--script", scriptPath, "--trace", seed1, "--seed", "1"}).code, 0);
+  EXPECT_EQ(ReadWholeFile(traces[2]), ReadWholeFile(seed1));
+}
+
+TEST_F(LevelPlay, ThePauseKeyEndsTheRunWithItsPlayState) {
+  WriteWholeFile(scriptPath, "5000 key escape down\n5050 key escape up\n");
+  const std::string shot = out.File("shot.png");
+  SRunResult r = Play({"--ms", "60000", "--script", scriptPath, "--screenshot-at", "4500", shot});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "playState=5 score=0 lives=10\n");
+  EXPECT_GT(ReadWholeFile(shot).size(), 100u);
+}
+
+TEST_F(LevelPlay, AnEmptyFieldIsWonWithTheAllCoinsBonus) {
+  SLevelFile f = EmptyLevel();
+  for (int col = 0; col < LEVEL_COLS; ++col) f.Cell(LAYER_PLATFORMS, col, 14) = 1;
+  f.Cell(LAYER_STARTS, 9, 13) = KIND_HERO;
+  WriteWholeFile(levelPath, WriteLevelFile(f));
+  const std::string trace = out.File("win.csv");
+  SRunResult r = Play({"--ms", "60000", "--trace", trace});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "playState=3 score=1000 lives=10\n");
+  // The hero's last rows: winning (state 2), inert.
+  const std::string csv = ReadWholeFile(trace);
+  const size_t last = csv.rfind('\n', csv.size() - 2);
+  ASSERT_NE(last, std::string::npos);
+  const std::string row = csv.substr(last + 1);
+  EXPECT_EQ(row.substr(row.find(',')), ",0,0,304,447,0,0,2\n") << row;
+}
+
+TEST_F(LevelPlay, BossAndBonusLevelsPlayTheirOwnWay) {
+  SLevelFile boss = PlayLevel();
+  boss.levelType = LEVEL_TYPE_BOSS;
+  boss.bossNumber = 2;
+  boss.Cell(LAYER_BOSS_PATH, 5, 3) = 0x41;
+  boss.Cell(LAYER_BOSS_PATH, 12, 3) = 0x42;
+  SLevelFile bonus = PlayLevel();
+  bonus.levelType = LEVEL_TYPE_BONUS;
+  bonus.bonusKindOn[0] = 1;
+  bonus.Cell(LAYER_BONUS_SPOTS, 10, 8) = 1;
+  for (const auto& [f, kind] : {std::pair{boss, KIND_BOSS}, std::pair{bonus, KIND_COIN}}) {
+    WriteWholeFile(levelPath, WriteLevelFile(f));
+    const std::string trace = out.File("special.csv");
+    SRunResult r = Play({"--ms", "8000", "--trace", trace});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "playState=2 score=0 lives=10\n");
+    EXPECT_NE(ReadWholeFile(trace).find("," + std::to_string(kind) + ","), std::string::npos) << int(kind);
+  }
+}
+
+TEST_F(LevelPlay, MistakesFailWithOneLine) {
+  WriteWholeFile(out.File("bad.qxlscr10"), std::string("QXLSCR99"));
+  struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"level", "play", "--data", root.Path(), levelPath}, "--ms T is required"},
+      {{"level", "play", "--data", root.Path(), levelPath, "--ms", "-5"}, "--ms must not be negative"},
+      {{"level", "play", "--data", root.Path(), out.File("bad.qxlscr10"), "--ms", "100"}, "is not a level file"},
+      {{"level", "play", "--data", root.Path(), out.File("none.qxlscr10"), "--ms", "100"}, "cannot open"},
+      {{"level", "play", "--data", out.File("nowhere"), levelPath, "--ms", "100"}, "is not a folder"},
+      {{"level", "play", "--data", root.Path(), levelPath, "--ms", "100", "--seed", "x"}, "--seed is not a whole number"},
+      {{"level", "play", "--data", root.Path(), levelPath, "--ms", "100", "--screenshot-at", "5000", out.File("late.png")},
+       "screenshot at 5000 ms not taken"},
+      {{"level", "play", "--data", root.Path(), levelPath, "--ms", "100", "--screenshot-at", "5"}, "--screenshot-at needs"},
+      {{"level", "play", "--data", root.Path(), levelPath, "--ms", "100", "--script", out.File("none.txt")}, "cannot open"},
+  };
+  for (const auto& c : cases) {
+    SRunResult r = RunProgram(ZANDREL_TOOL_PATH, c.args);
+    EXPECT_EQ(r.code, 1) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+    EXPECT_EQ(r.out, "") << c.message;
+  }
+}
+
+}  // namespace
+
+#endif
+
+namespace {
+
+TEST(ActorTrace, NumbersAreShortestRoundTrip) {
+  EXPECT_EQ(CActorTrace::FormatFloat(171.0f), "171");
+  EXPECT_EQ(CActorTrace::FormatFloat(319.5f), "319.5");
+  EXPECT_EQ(CActorTrace::FormatFloat(-0.025f), "-0.025");
+  EXPECT_EQ(CActorTrace::FormatFloat(1e-5f), "1e-05");
+  EXPECT_EQ(CActorTrace::FormatFloat(-100.0f), "-100");
+  EXPECT_EQ(CActorTrace::FormatFloat(0.0f / 0.0f), "nan");
+  const float third = 1.0f / 3.0f;
+  EXPECT_EQ(std::stof(CActorTrace::FormatFloat(third)), third);
+}
+
+using ActorTraceRows = LevelTest;
+
+TEST_F(ActorTraceRows, OneRowPerListedActorWithTheLevelColumnFirst) {
+  CTestActor* a = new CTestActor(level.get(), KIND_COIN, 12.5f, -100);
+  a->vx = -0.14f;
+  a->vy = 0.25f;
+  new CTestActor(level.get(), KIND_HERO, 320, 479);
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  CActorTrace trace(file, true);
+  trace.WriteHeader();
+  trace.WriteFrame(*level, 1234, 7);
+  std::fflush(file);
+  std::rewind(file);
+  char text[512] = {};
+  size_t n = std::fread(text, 1, sizeof text - 1, file);
+  std::fclose(file);
+  EXPECT_EQ(std::string(text, n),
+            "level,ms,slot,kind,x,y,vx,vy,state\n"
+            "7,1234,0,17,12.5,-100,-0.14,0.25,-1\n"
+            "7,1234,1,1,320,479,0,0,-1\n");
+  EXPECT_FALSE(trace.Failed());
+  CActorTrace nowhere(nullptr);
+  nowhere.WriteHeader();
+  EXPECT_TRUE(nowhere.Failed());
+}
+
+}  // namespace
