@@ -1,7 +1,8 @@
 // The five bosses. Each keeps its "damage" sound going the whole fight (the
 // game plays it again whenever it ends), so those are rhythmic cycles that
 // start and end quiet, low and rough, and sit under the music; each boss has
-// its own and its own death.
+// its own and its own death (a little under the other one-shots: the blast
+// that kills comes with it).
 #include <cmath>
 
 #include "sounds.h"
@@ -59,7 +60,7 @@ SSound BossDie1() {
   Amp(w, CCurve({{0, 0}, {0.05, 1}, {1.4, 0.8}, {len, 0}}));
   Mix(w, Thump(80, 30, 1.0, 0.3), 1.7, 1.0);
   Mix(w, Burst(0.8, 20, 400, 0.7, 432), 1.7, 0.6);
-  return Stereo(Reverb(w, 0.6, 0.6, 0.18, 0.5));
+  return Stereo(Reverb(w, 0.6, 0.6, 0.18, 0.5), kPeak - 1);
 }
 
 // Boss 2, the flyer, shoots rings of fireballs (boss 5 uses the same shot):
@@ -105,7 +106,7 @@ SSound BossDie2() {
   Mix(w, fall, 1.1, 0.5);
   Mix(w, Thump(90, 35, 0.8, 0.25), 2.0, 1.0);
   Mix(w, Burst(0.7, 60, 2500, 0.6, 462), 2.0, 0.7);
-  return Stereo(Reverb(w, 0.6, 0.5, 0.18, 0.5));
+  return Stereo(Reverb(w, 0.6, 0.5, 0.18, 0.5), kPeak - 1);
 }
 
 // Boss 3 stays put and throws monsters out (boss 5 too): a wet blorp and the
@@ -119,7 +120,7 @@ SSound BossMonstersBorn3() {
   LowPass(squeak, 4000);
   Amp(squeak, CCurve({{0, 0}, {0.02, 1}, {0.22, 0}}));
   Mix(w, squeak, 0.2, 0.4);
-  return Mono(w, kBusyPeak);
+  return Mono(w, kPeak);
 }
 
 // Its fight: a swamp that churns as the boss swings, bubbling up.
@@ -159,7 +160,7 @@ SSound BossDie3() {
   Wave splat = Burst(0.4, 80, 1800, 0.35, 493);
   Mix(splat, Thump(110, 40, 0.5, 0.15), 0, 1.0);
   Mix(w, splat, 1.9, 1.0);
-  return Stereo(Reverb(w, 0.5, 0.6, 0.15, 0.5));
+  return Stereo(Reverb(w, 0.5, 0.6, 0.15, 0.5), kPeak - 1);
 }
 
 // Boss 4, the machine, fires homing rockets (boss 5 too): an ignition, a jet
@@ -224,7 +225,7 @@ SSound BossDie4() {
   Mix(blast, Thump(85, 38, 0.8, 0.2), 0, 1.0);
   Mix(w, blast, 1.75, 1.1);
   Drive(w, 1.5);
-  return Stereo(Reverb(w, 0.6, 0.5, 0.18, 0.5));
+  return Stereo(Reverb(w, 0.6, 0.5, 0.18, 0.5), kPeak - 1);
 }
 
 // Boss 5, the night lord: a dark choir of clashing voices breathing in and
@@ -263,7 +264,7 @@ SSound BossDie5() {
   Wave glitter = Glitter(1.0, 80, 6500, 555);
   Amp(glitter, CCurve({{0, 0}, {0.3, 1}, {1.0, 0}}));
   Mix(w, glitter, 1.8, 0.6);
-  return Stereo(Reverb(w, 0.8, 0.3, 0.25, 0.7));
+  return Stereo(Reverb(w, 0.8, 0.3, 0.25, 0.7), kPeak - 1);
 }
 
 }  // namespace
