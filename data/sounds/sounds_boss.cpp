@@ -12,7 +12,9 @@ using namespace parts;
 
 namespace {
 
-// The fight loops sit well under the one-shots: they never stop.
+// The fight loops sit well under the one-shots: they never stop. Each peaks
+// where its loudness comes near -24 dBFS RMS (the wing beats of boss 2 are
+// all peaks, the engine of boss 4 is dense).
 constexpr double kLoopPeak = -14;
 
 // A swell that is silent at both ends of a cycle.
@@ -49,7 +51,7 @@ SSound BossDamage1() {
   Wave w = Silence(2.4);
   Mix(w, inhale, 0.05, 0.6);
   Mix(w, exhale, 0.95, 1.0);
-  return Mono(w, kLoopPeak);
+  return Mono(w, kLoopPeak - 1);
 }
 
 // Its end: a roar that sinks and breaks, and the body hitting the ground.
@@ -93,7 +95,7 @@ SSound BossDamage2() {
   Wave rasp = Growl(1.6, Wobble(CCurve(170), 3, 60), 1300, 2300, 4, 455);
   Amp(rasp, Swell(1.6, 0.5, 0.6));
   Mix(w, rasp, 0.15, 0.18);
-  return Mono(w, kLoopPeak);
+  return Mono(w, kLoopPeak + 4);
 }
 
 // Its end: a screech that tears down, a falling whistle and a crash.
@@ -141,7 +143,7 @@ SSound BossDamage3() {
     Amp(bubble, CCurve({{0, 0}, {blen * 0.3, 1}, {blen, 0}}));
     Mix(w, bubble, at, 0.8 + 0.6 * random.Unit());
   }
-  return Mono(w, kLoopPeak);
+  return Mono(w, kLoopPeak + 2);
 }
 
 // Its end: the swamp boils over and collapses with a splat.
@@ -208,7 +210,7 @@ SSound BossDamage4() {
   Amp(servo, Swell(0.9, 0.2, 0.2));
   Mix(w, servo, 0.55, 0.12);
   for (int i = 0; i < 8; ++i) Mix(w, Burst(0.02, 2500, 8000, 0.012, uint32_t(521 + i)), 0.125 + 0.25 * i, 0.3);
-  return Mono(w, kLoopPeak);
+  return Mono(w, kLoopPeak - 2);
 }
 
 // Its end: the power dies away under sparks, then it blows apart.
@@ -241,7 +243,7 @@ SSound BossDamage5() {
   Amp(choir, Swell(len, 1.2, 1.2));
   Wave w = choir;
   for (double at : {0.08, 0.36}) Mix(w, Thump(70, 40, 0.3, 0.1), at, 1.1);
-  return Mono(w, kLoopPeak);
+  return Mono(w, kLoopPeak + 1);
 }
 
 // Its end: the choir howls down an octave, a great boom, and the darkness

@@ -245,6 +245,12 @@ TEST(GameMix, TheLoudestMomentsStayUnderFullScale) {
          if (pull == 33) m.Play(SND_BOMB_BLAST);
          if (pull == 36) m.Play(SND_BOSS_SHOOT_02);
        }},
+      {"boss 2: its wing beats, a ring of shots and two blasts", MUSIC_BOSS,
+       [](CGameMixer& m, int pull) {
+         if (pull % 85 == 0) m.Play(SND_BOSS_DAMAGE_02);
+         if (pull == 40) m.Play(SND_BOSS_SHOOT_02);
+         if (pull == 41 || pull == 50) m.Play(SND_BOMB_BLAST);
+       }},
       {"the bonus word complete: five letters play it in one frame", MUSIC_THEME_1,
        [](CGameMixer& m, int pull) {
          if (pull == 30) m.Play(SND_BONUS_LEVEL, 5);
