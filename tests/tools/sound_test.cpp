@@ -270,6 +270,149 @@ TEST(GameMix, TheLoudestMomentsStayUnderFullScale) {
   }
 }
 
+// Scores arranged by the music generator into a temporary folder.
+struct SArranged {
+  SRunResult run;
+  std::string xm;
+};
+
+SArranged Arrange(const CTempDir& dir, const std::string& name, const std::string& score) {
+  WriteWholeFile(dir.File(name + ".score"), score);
+  SArranged a;
+  a.run = RunProgram(ZANDREL_GEN_MUSIC_PATH, {dir.File(name + ".score"), dir.File(name + ".xm")});
+  a.xm = ReadWholeFile(dir.File(name + ".xm"));
+  return a;
+}
+
+const char* const kSmallScore = R"(# a small piece
+title Small
+tempo 120
+bar 4
+loop B
+instrument lead sine  base=69
+instrument kick kick
+channel lead lead volume=50
+channel c1   lead volume=20
+channel c2   lead volume=20
+channel c3   lead volume=20
+channel kick kick
+drum k kick
+groove beat
+  kick k.k.
+section A 2
+  chords: | C | G |
+  lead:   c5:2 e5 | g5:4
+  c1,c2,c3: chords 4
+  drums:  beat
+section B 2 like A tempo=100
+  lead:   [ a4:1 ]x4 | r:4
+order A B A
+)";
+
+TEST(MusicScore, ArrangesAScoreIntoTheModuleItDescribes) {
+  CTempDir dir("zandrel-score");
+  SArranged a = Arrange(dir, "small", kSmallScore);
+  ASSERT_EQ(a.run.code, 0) << a.run.err;
+  std::ostringstream quiet;
+  openmpt::module m(a.xm.data(), a.xm.size(), quiet);
+  EXPECT_EQ(m.get_metadata("title"), "Small");
+  EXPECT_EQ(m.get_num_orders(), 3);
+  EXPECT_EQ(m.get_num_patterns(), 2);
+  EXPECT_EQ(m.get_num_channels(), 5);
+  EXPECT_EQ(int(uint8_t(a.xm[66])), 1);  // it loops back to B
+  // A is 8 rows at 120 BPM (1 s); B sets 100 BPM (1.2 s), which the last A keeps.
+  EXPECT_NEAR(m.get_duration_seconds(), 3.4, 0.01);
+  // libopenmpt counts notes from C-0 = 1, an octave under MIDI: c5 (MIDI 72) is 73.
+  auto note = [&](int pattern, int row, int channel) {
+    return m.get_pattern_row_channel_command(pattern, row, channel, openmpt::module::command_note) - 1;
+  };
+  EXPECT_EQ(note(0, 0, 0), 72);
+  EXPECT_EQ(note(0, 2, 0), 76);
+  EXPECT_EQ(note(0, 4, 0), 79);
+  EXPECT_EQ(note(1, 3, 0), 69);
+  EXPECT_EQ(note(1, 4, 0), 255 - 1);  // the rest releases the note
+  // The chord channels voice C, then G, near the fourth octave.
+  for (const auto& [row, classes] : std::vector<std::pair<int, std::set<int>>>{{0, {0, 4, 7}}, {4, {7, 11, 2}}}) {
+    std::set<int> got;
+    for (int c = 1; c <= 3; ++c) {
+      const int n = note(0, row, c);
+      EXPECT_GE(n, 52) << row;
+      EXPECT_LE(n, 79) << row;
+      got.insert(n % 12);
+    }
+    EXPECT_EQ(got, classes) << row;
+  }
+  // The groove plays on rows 0 and 2 of each bar.
+  EXPECT_GT(note(0, 0, 4), 0);
+  EXPECT_LE(note(0, 1, 4), 0);
+  EXPECT_GT(note(0, 6, 4), 0);
+}
+
+TEST(MusicScore, InstrumentsPlayInTuneOverTheirRange) {
+  // A sine plays A4, A5 and A6, two octaves above its recording: each in tune.
+  const char* score = R"(tempo 60
+bar 16
+once
+instrument tone sine base=69 attack=0.02 release=0.05
+channel lead tone volume=64
+section A 3
+  lead: a4:16 | a5:16 | a6:15 r:1
+order A
+)";
+  CTempDir dir("zandrel-tune");
+  SArranged a = Arrange(dir, "tune", score);
+  ASSERT_EQ(a.run.code, 0) << a.run.err;
+  std::ostringstream quiet;
+  openmpt::module m(a.xm.data(), a.xm.size(), quiet);
+  std::vector<int16_t> out(44100 * 2 * 12);
+  const size_t n = m.read_interleaved_stereo(44100, 44100 * 12, out.data());
+  ASSERT_GT(n, size_t(44100 * 11));
+  for (int bar = 0; bar < 3; ++bar) {
+    // A bar is 16 rows of 6 ticks at 60 BPM: 4 s. Count over its middle 2 s.
+    const size_t from = size_t(44100 * (4 * bar + 1)), to = from + 2 * 44100;
+    double first = -1, last = -1;
+    int periods = -1;
+    for (size_t i = from; i < to; ++i) {
+      const double x = out[(i - 1) * 2], y = out[i * 2];
+      if (x < 0 && y >= 0) {
+        last = double(i - 1) + x / (x - y);
+        if (first < 0) first = last;
+        ++periods;
+      }
+    }
+    EXPECT_NEAR(periods * 44100.0 / (last - first), 440.0 * (1 << bar), 0.5 * (1 << bar)) << "bar " << bar;
+  }
+}
+
+TEST(MusicScore, MistakesStopTheBuildWithTheirLine) {
+  struct Case {
+    const char* what;
+    std::string from, to;  // a change to the small score
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a bar that does not add up", "c5:2 e5 | g5:4", "c5:2 e5 | g5:3", "small.score:18: channel lead fills 7 of"},
+      {"an unknown chord", "| C | G |", "| C | Gx |", "small.score:17: unknown chord Gx"},
+      {"an unknown kind", "sine  base=69", "sinus base=69", "small.score:6: unknown instrument kind sinus"},
+      {"a parameter the kind does not read", "sine  base=69", "sine  base=69 vowel=1", "sine has no parameter vowel"},
+      {"a groove that is no whole bar", "kick k.k.", "kick k.k", "small.score:15: a groove line is whole bars"},
+      {"a loop section not in the order", "loop B", "loop C", "the loop section C is not in the order"},
+      {"a channel with two parts", "  drums:  beat\nsection B", "  drums:  beat\n  kick: c4:8\nsection B",
+       "channel kick has two parts in section A"},
+  };
+  CTempDir dir("zandrel-score-errors");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string score = kSmallScore;
+    const size_t at = score.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    score.replace(at, c.from.size(), c.to);
+    SArranged a = Arrange(dir, "small", score);
+    EXPECT_EQ(a.run.code, 1);
+    EXPECT_NE(a.run.err.find(c.message), std::string::npos) << a.run.err;
+  }
+}
+
 // Each module of the game's tables, by name.
 class BuiltMusic : public testing::TestWithParam<std::string> {};
 
