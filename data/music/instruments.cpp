@@ -299,6 +299,13 @@ SRecording Bass(CParams& p) {
 
 // ---- Pitched one-shots. ----
 
+SRecording OneShot(Wave pcm, double hz) {
+  SRecording r;
+  r.pcm = std::move(pcm);
+  r.hz = hz;
+  return r;
+}
+
 SRecording Fm(CParams& p, const std::string& kind) {
   const bool bell = kind == "bell", epiano = kind == "epiano";
   const double hz = GridHz(p.Get("base", epiano ? 64 : 76));
@@ -314,10 +321,7 @@ SRecording Fm(CParams& p, const std::string& kind) {
     Mix(w, tine, 0, p.Get("tine", 0.12));
   }
   Amp(w, Perc(attack, decay));
-  SRecording r;
-  r.pcm = std::move(w);
-  r.hz = hz;
-  return r;
+  return OneShot(std::move(w), hz);
 }
 
 SRecording Pluck(CParams& p, const std::string& kind) {
@@ -351,10 +355,7 @@ SRecording Pluck(CParams& p, const std::string& kind) {
     for (size_t i = 0; i < wet.left.size(); ++i) wet.left[i] = 0.5f * (wet.left[i] + wet.right[i]);
     w = wet.left;
   }
-  SRecording r;
-  r.pcm = std::move(w);
-  r.hz = hz;
-  return r;
+  return OneShot(std::move(w), hz);
 }
 
 SRecording Mallet(CParams& p, const std::string& kind) {
@@ -374,10 +375,7 @@ SRecording Mallet(CParams& p, const std::string& kind) {
     const double rate = p.Get("tremolo", 5.5);
     Amp(w, CCurve([rate](double t) { return 0.8 + 0.2 * std::sin(2 * kPi * rate * t); }));
   }
-  SRecording r;
-  r.pcm = std::move(w);
-  r.hz = hz;
-  return r;
+  return OneShot(std::move(w), hz);
 }
 
 SRecording Timpani(CParams& p) {
@@ -388,10 +386,7 @@ SRecording Timpani(CParams& p) {
   LowPass(hit, 1200);
   Amp(hit, Perc(0.001, 0.04));
   Mix(w, hit, 0, 0.4 * Peak(w));
-  SRecording r;
-  r.pcm = std::move(w);
-  r.hz = hz;
-  return r;
+  return OneShot(std::move(w), hz);
 }
 
 SRecording Tom(CParams& p) {
@@ -403,10 +398,7 @@ SRecording Tom(CParams& p) {
   LowPass(skin, 3000);
   Amp(skin, Perc(0.0005, 0.03));
   Mix(w, skin, 0, 0.25);
-  SRecording r;
-  r.pcm = std::move(w);
-  r.hz = hz;
-  return r;
+  return OneShot(std::move(w), hz);
 }
 
 // ---- Drums and other unpitched sounds, recorded as they sound. ----

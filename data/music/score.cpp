@@ -82,6 +82,8 @@ private:
 
   using Grid = std::vector<std::vector<SCellEvent>>;  // [channel][row]
   void Place(Grid& grid, int channel, int row, const SXmCell& cell, int line, bool effectOnly = false) const;
+  // "@INSTRUMENT" and "vVOLUME" words of melodies and patterns; false for others.
+  bool Control(const std::string& word, int& instrument, SChannel& current, int line) const;
   void Melody(Grid& grid, int channel, const SPartText& part, int rows) const;
   void Pattern(Grid& grid, int channel, const SPartText& part, int rows, const std::vector<const SChord*>& chords) const;
   void Chords(Grid& grid, const std::vector<int>& channels, const SPartText& part, int rows,
@@ -474,6 +476,18 @@ SWord SplitWord(const std::string& w) {
   return out;
 }
 
+bool CScore::Control(const std::string& w, int& instrument, SChannel& current, int line) const {
+  if (w[0] == '@') {
+    instrument = FindInstrument(w.substr(1), line);
+    return true;
+  }
+  if (w[0] == 'v' && w.size() > 1 && std::isdigit(uint8_t(w[1]))) {
+    current.volume = Number(w.substr(1), line, 0, 64);
+    return true;
+  }
+  return false;
+}
+
 void CScore::Melody(Grid& grid, int channel, const SPartText& part, int rows) const {
   size_t at = 0;
   std::vector<std::string> words = Expand(part.words, at, part.line, name_, false);
@@ -486,14 +500,7 @@ void CScore::Melody(Grid& grid, int channel, const SPartText& part, int rows) co
       if (row % bar_) Fail(part.line, "channel " + ch.name + ": a bar line at row " + std::to_string(row) + ", not at a bar's end");
       continue;
     }
-    if (w[0] == '@') {
-      instrument = FindInstrument(w.substr(1), part.line);
-      continue;
-    }
-    if (w[0] == 'v' && w.size() > 1 && std::isdigit(uint8_t(w[1]))) {
-      current.volume = Number(w.substr(1), part.line, 0, 64);
-      continue;
-    }
+    if (Control(w, instrument, current, part.line)) continue;
     SWord word = SplitWord(w);
     if (word.length < 0 || word.length > 256) Fail(part.line, "bad length in " + w);
     if (word.arpeggio == -2) Fail(part.line, "a bare ^ follows the chords, in patterns only: " + w);
@@ -588,14 +595,7 @@ void CScore::Pattern(Grid& grid, int channel, const SPartText& part, int rows,
     for (const std::string& w : words) {
       if (row >= rows) break;
       if (w == "|") continue;
-      if (w[0] == '@') {
-        instrument = FindInstrument(w.substr(1), part.line);
-        continue;
-      }
-      if (w[0] == 'v' && w.size() > 1 && std::isdigit(uint8_t(w[1]))) {
-        current.volume = Number(w.substr(1), part.line, 0, 64);
-        continue;
-      }
+      if (Control(w, instrument, current, part.line)) continue;
       SWord word = SplitWord(w);
       if (word.length) length = word.length;
       const int len = std::min(length, rows - row);
