@@ -270,6 +270,26 @@ TEST(GameMix, TheLoudestMomentsStayUnderFullScale) {
   }
 }
 
+TEST(SoundRender, MistakesAreOneLineAndExitOne) {
+  CTempDir dir("zandrel-render");
+  const std::string jump = kBuild + "/FX/SOUNDS/Hero_jump.wav";
+  const std::string out = dir.File("out.wav");
+  WriteWholeFile(dir.File("noise.bin"), std::string(4000, '\x5a'));
+  EXPECT_TRUE(FailsWith(RunTool({"sound", "render", dir.File("missing.wav"), out}), "cannot open"));
+  EXPECT_TRUE(FailsWith(RunTool({"sound", "render", dir.File("noise.bin"), out}), "not a module the game can play"));
+  EXPECT_TRUE(FailsWith(RunTool({"sound", "render", jump, out, "--loop"}), "give --seconds"));
+  EXPECT_TRUE(FailsWith(RunTool({"sound", "render", jump, out, "--seconds", "0"}), "--seconds must be"));
+  EXPECT_TRUE(FailsWith(RunTool({"sound", "render", jump, out, "--seconds", "601"}), "--seconds must be"));
+  EXPECT_TRUE(FailsWith(RunTool({"sound", "render", jump}), "usage"));
+  // A looping sample plays again at the first pull after it ends.
+  const SRender looped = Render(jump, dir, {"--loop", "--seconds", "1"});
+  const SWav once = ReadWav(jump);
+  EXPECT_EQ(looped.wav.Frames(), 44100u);
+  const size_t again = (once.Frames() + 1023) / 1024 * 1024;
+  EXPECT_GT(RmsDb(looped.wav, double(again) / 44100, double(again) / 44100 + 0.05), -40);
+  EXPECT_LT(RmsDb(looped.wav, double(once.Frames() + 10) / 44100, double(again - 10) / 44100), -100);
+}
+
 // Scores arranged by the music generator into a temporary folder.
 struct SArranged {
   SRunResult run;
