@@ -1,5 +1,5 @@
 // gen_music SCORE OUT.xm: arranges a text score into an XM module, mixed so
-// that its loudest moment peaks at the score's level (default -7 dBFS), and
+// that its loudest moment peaks at the score's level (default -9 dBFS), and
 // prints its figures. gen_music --dump SCORE prints the patterns as a tracker
 // shows them, to check what a score became.
 #include <libopenmpt/libopenmpt.hpp>
@@ -24,13 +24,15 @@ struct SFigures {
   double rms = 0;
 };
 
-// Plays the module once to its end, as the mixer does (44100 Hz stereo),
-// in floats so that nothing clips while measuring.
-SFigures Measure(const std::string& bytes) {
+// Plays the module as the mixer does (44100 Hz stereo), in floats so that
+// nothing clips while measuring: once to its end, and a looping piece a
+// second round, so that the seam counts too. The length is the first round's.
+SFigures Measure(const std::string& bytes, bool loops) {
   std::ostringstream quiet;
   openmpt::module module(bytes.data(), bytes.size(), quiet);
   module.select_subsong(0);
-  module.set_repeat_count(0);
+  module.set_repeat_count(loops ? 1 : 0);
+  const double firstRound = module.get_duration_seconds();
   std::vector<float> buffer(4096 * 2);
   SFigures f;
   double sum = 0;
@@ -44,7 +46,7 @@ SFigures Measure(const std::string& bytes) {
     }
     frames += n;
   }
-  f.seconds = double(frames) / 44100;
+  f.seconds = loops ? firstRound : double(frames) / 44100;
   f.rms = frames ? std::sqrt(sum / double(frames * 2)) : 0;
   return f;
 }
@@ -96,7 +98,7 @@ int main(int argc, char** argv) {
     std::string error;
     std::string bytes = WriteXm(song.module, &error);
     if (bytes.empty()) throw ScoreError(name + ": " + error);
-    const SFigures raw = Measure(bytes);
+    const SFigures raw = Measure(bytes, !song.once);
     if (raw.peak <= 0) throw ScoreError(name + ": the piece is silent");
     // One gain on every sample brings the mix to its level; samples were made
     // at 90% of full scale, so a gain above 1.1 would clip them.
@@ -106,8 +108,13 @@ int main(int argc, char** argv) {
                    Db(raw.peak * 1.1));
       gain = 1.1;
     }
-    for (SXmInstrument& instrument : song.module.instruments)
-      for (int16_t& v : instrument.pcm) v = int16_t(std::clamp<long>(std::lround(v * gain), -32767, 32767));
+    auto scale = [gain](std::vector<int16_t>& pcm) {
+      for (int16_t& v : pcm) v = int16_t(std::clamp<long>(std::lround(v * gain), -32767, 32767));
+    };
+    for (SXmInstrument& instrument : song.module.instruments) {
+      scale(instrument.pcm);
+      for (SXmSample& more : instrument.moreSamples) scale(more.pcm);
+    }
     bytes = WriteXm(song.module, &error);
     if (bytes.empty() || !WriteXmFile(argv[2], song.module, &error)) throw ScoreError(name + ": " + error);
     char loop[96] = " once";

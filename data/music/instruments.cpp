@@ -52,6 +52,16 @@ double LowPassGain(double f, double cutoff) {
   return 1.0 / std::sqrt(1.0 + r * r * r * r);
 }
 
+// Players tune a sample in sixteenths of a semitone (an XM finetune counts
+// 1/128 but only every eighth step is heard). The recording is made at the
+// pitch next to the note's where C-4 falls on that grid, so notes play in
+// tune to a fraction of a cent.
+double GridHz(double midi) {
+  const double semitones = 12 * std::log2(kRate * NoteHz(60) / NoteHz(midi) / 8363.0);
+  const double onGrid = std::round(semitones * 16) / 16;
+  return kRate * NoteHz(60) / 8363.0 / std::pow(2.0, onGrid / 12);
+}
+
 // A periodic tone made of harmonics: voices detuned by whole cycles per loop
 // so that the loop closes exactly, each harmonic h at amp(h) times shape(f).
 // During the attack (before the loop) shape may also depend on time.
@@ -68,10 +78,11 @@ struct SPeriodicSpec {
 };
 
 SRecording Periodic(const SPeriodicSpec& s) {
-  const int period = std::max(2, int(std::lround(kRate / s.hz)));
-  const double f0 = double(kRate) / period;
-  const int cycles = std::max(1, int(std::lround(s.loopSeconds * f0)));
-  const size_t loop = size_t(period) * size_t(cycles);
+  // Whole cycles in a loop of whole values: the loop closes exactly, at a
+  // pitch within a hundredth of a cent or so of the one asked for.
+  const int cycles = std::max(1, int(std::lround(std::max(s.loopSeconds, 0.1) * s.hz)));
+  const size_t loop = size_t(std::max<long>(2, std::lround(cycles * kRate / s.hz)));
+  const double f0 = double(cycles) * kRate / double(loop);
   // Without an attack of its own a tone still starts from silence, over 3 ms.
   const bool ramp = s.attackSeconds <= 0;
   const size_t attack = Frames(ramp ? 0.003 : s.attackSeconds);
@@ -163,7 +174,7 @@ void Saturate(SRecording& r, double drive) {
 
 SRecording Waveform(CParams& p, const std::string& kind) {
   SPeriodicSpec s;
-  s.hz = NoteHz(p.Get("base", 69));
+  s.hz = GridHz(p.Get("base", 69));
   const double duty = p.Get("duty", 0.5);
   const double bright = p.Get("bright", kind == "saw" ? 6000 : 9000);
   s.detuneCents = Spread(int(p.Get("voices", 1)), p.Get("detune", 0));
@@ -185,7 +196,7 @@ SRecording Waveform(CParams& p, const std::string& kind) {
 
 SRecording Strings(CParams& p) {
   SPeriodicSpec s;
-  s.hz = NoteHz(p.Get("base", 57));
+  s.hz = GridHz(p.Get("base", 57));
   s.detuneCents = Spread(int(p.Get("voices", 5)), p.Get("detune", 14));
   const double bright = p.Get("bright", 3200);
   s.amp = SawAmp;
@@ -197,7 +208,7 @@ SRecording Strings(CParams& p) {
 
 SRecording Choir(CParams& p) {
   SPeriodicSpec s;
-  s.hz = NoteHz(p.Get("base", 57));
+  s.hz = GridHz(p.Get("base", 57));
   s.detuneCents = Spread(int(p.Get("voices", 3)), p.Get("detune", 10));
   const double vowel = p.Get("vowel", 0);
   s.amp = SawAmp;
@@ -215,7 +226,7 @@ SRecording Choir(CParams& p) {
 
 SRecording Brass(CParams& p) {
   SPeriodicSpec s;
-  s.hz = NoteHz(p.Get("base", 62));
+  s.hz = GridHz(p.Get("base", 62));
   s.detuneCents = Spread(int(p.Get("voices", 2)), p.Get("detune", 6));
   const double bright = p.Get("bright", 2600);
   const double swell = p.Get("swell", 0.07);
@@ -236,7 +247,7 @@ SRecording Brass(CParams& p) {
 
 SRecording Organ(CParams& p) {
   SPeriodicSpec s;
-  s.hz = NoteHz(p.Get("base", 60));
+  s.hz = GridHz(p.Get("base", 60));
   const double bars[9] = {p.Get("h1", 1.0), p.Get("h2", 0.7), p.Get("h3", 0.45), p.Get("h4", 0.35), 0,
                           p.Get("h6", 0.2), 0, p.Get("h8", 0.15), 0};
   s.amp = [bars](int h) { return h <= 9 ? bars[h - 1] : 0.0; };
@@ -255,7 +266,7 @@ SRecording Organ(CParams& p) {
 
 SRecording Flute(CParams& p) {
   SPeriodicSpec s;
-  s.hz = NoteHz(p.Get("base", 74));
+  s.hz = GridHz(p.Get("base", 74));
   const double h2 = p.Get("h2", 0.2), h3 = p.Get("h3", 0.08);
   s.amp = [h2, h3](int h) { return h == 1 ? 1.0 : h == 2 ? h2 : h == 3 ? h3 : h == 4 ? h3 * 0.3 : 0.0; };
   s.loopSeconds = 0.5;
@@ -276,7 +287,7 @@ SRecording Flute(CParams& p) {
 
 SRecording Bass(CParams& p) {
   SPeriodicSpec s;
-  s.hz = NoteHz(p.Get("base", 33));
+  s.hz = GridHz(p.Get("base", 33));
   const double saw = p.Get("saw", 0.4), bright = p.Get("bright", 1400);
   s.amp = [saw](int h) { return (h == 1 ? 1.0 : 0.0) + saw / h; };
   s.shape = [bright](double f) { return LowPassGain(f, bright); };
@@ -288,9 +299,16 @@ SRecording Bass(CParams& p) {
 
 // ---- Pitched one-shots. ----
 
+SRecording OneShot(Wave pcm, double hz) {
+  SRecording r;
+  r.pcm = std::move(pcm);
+  r.hz = hz;
+  return r;
+}
+
 SRecording Fm(CParams& p, const std::string& kind) {
   const bool bell = kind == "bell", epiano = kind == "epiano";
-  const double hz = NoteHz(p.Get("base", epiano ? 64 : 76));
+  const double hz = GridHz(p.Get("base", epiano ? 64 : 76));
   const double ratio = p.Get("ratio", bell ? 3.5 : epiano ? 1.0 : 2.0);
   const double index = p.Get("index", bell ? 3.0 : epiano ? 2.2 : 1.5);
   const double decay = p.Get("decay", bell ? 3.0 : 2.2);
@@ -303,15 +321,12 @@ SRecording Fm(CParams& p, const std::string& kind) {
     Mix(w, tine, 0, p.Get("tine", 0.12));
   }
   Amp(w, Perc(attack, decay));
-  SRecording r;
-  r.pcm = std::move(w);
-  r.hz = hz;
-  return r;
+  return OneShot(std::move(w), hz);
 }
 
 SRecording Pluck(CParams& p, const std::string& kind) {
   const bool sitar = kind == "sitar", pizz = kind == "pizz", harp = kind == "harp";
-  const double hz = NoteHz(p.Get("base", sitar ? 62 : pizz ? 55 : 60));
+  const double hz = GridHz(p.Get("base", sitar ? 62 : pizz ? 55 : 60));
   const double decay = p.Get("decay", pizz ? 0.45 : harp ? 2.2 : sitar ? 1.8 : 1.2);
   const double bright = p.Get("bright", sitar ? 0.85 : pizz ? 0.35 : 0.6);  // 0 dull .. 1 bright
   const double stiff = p.Get("stiff", 0.0004);
@@ -340,14 +355,11 @@ SRecording Pluck(CParams& p, const std::string& kind) {
     for (size_t i = 0; i < wet.left.size(); ++i) wet.left[i] = 0.5f * (wet.left[i] + wet.right[i]);
     w = wet.left;
   }
-  SRecording r;
-  r.pcm = std::move(w);
-  r.hz = hz;
-  return r;
+  return OneShot(std::move(w), hz);
 }
 
 SRecording Mallet(CParams& p, const std::string& kind) {
-  const double hz = NoteHz(p.Get("base", kind == "marimba" ? 60 : 79));
+  const double hz = GridHz(p.Get("base", kind == "marimba" ? 60 : 79));
   const double decay = p.Get("decay", kind == "marimba" ? 0.9 : kind == "vibes" ? 2.5 : 1.6);
   std::vector<SPartial> partials;
   if (kind == "marimba")
@@ -363,28 +375,22 @@ SRecording Mallet(CParams& p, const std::string& kind) {
     const double rate = p.Get("tremolo", 5.5);
     Amp(w, CCurve([rate](double t) { return 0.8 + 0.2 * std::sin(2 * kPi * rate * t); }));
   }
-  SRecording r;
-  r.pcm = std::move(w);
-  r.hz = hz;
-  return r;
+  return OneShot(std::move(w), hz);
 }
 
 SRecording Timpani(CParams& p) {
-  const double hz = NoteHz(p.Get("base", 41));
+  const double hz = GridHz(p.Get("base", 41));
   const double decay = p.Get("decay", 1.8);
   Wave w = Partials(decay, hz, {{1, 1, decay}, {1.5, 0.55, decay * 0.7}, {1.99, 0.35, decay * 0.5}, {2.44, 0.2, decay * 0.35}, {2.98, 0.12, decay * 0.25}}, 31);
   Wave hit = Noise(0.05, 32);
   LowPass(hit, 1200);
   Amp(hit, Perc(0.001, 0.04));
   Mix(w, hit, 0, 0.4 * Peak(w));
-  SRecording r;
-  r.pcm = std::move(w);
-  r.hz = hz;
-  return r;
+  return OneShot(std::move(w), hz);
 }
 
 SRecording Tom(CParams& p) {
-  const double hz = NoteHz(p.Get("base", 45));
+  const double hz = GridHz(p.Get("base", 45));
   const double decay = p.Get("decay", 0.45);
   Wave w = Osc(EWave::Sine, decay, CCurve::Exp({{0, hz * 1.6}, {0.06, hz}, {decay, hz * 0.92}}));
   Amp(w, Perc(0.001, decay));
@@ -392,10 +398,7 @@ SRecording Tom(CParams& p) {
   LowPass(skin, 3000);
   Amp(skin, Perc(0.0005, 0.03));
   Mix(w, skin, 0, 0.25);
-  SRecording r;
-  r.pcm = std::move(w);
-  r.hz = hz;
-  return r;
+  return OneShot(std::move(w), hz);
 }
 
 // ---- Drums and other unpitched sounds, recorded as they sound. ----
@@ -598,7 +601,7 @@ void Store(const SRecording& r, bool looped, TSample& out) {
     const double semitones = 12.0 * std::log2(kRate * NoteHz(60) / r.hz / 8363.0);
     const int whole = int(std::lround(semitones));
     out.relativeNote = int8_t(std::clamp(whole, -96, 95));
-    out.finetune = int8_t(std::clamp<long>(std::lround((semitones - whole) * 128), -128, 127));
+    out.finetune = int8_t(std::clamp<long>(std::lround((semitones - whole) * 16) * 8, -128, 120));
   } else {
     XmTuneForRate(out, kRate);
   }

@@ -82,6 +82,8 @@ private:
 
   using Grid = std::vector<std::vector<SCellEvent>>;  // [channel][row]
   void Place(Grid& grid, int channel, int row, const SXmCell& cell, int line, bool effectOnly = false) const;
+  // "@INSTRUMENT" and "vVOLUME" words of melodies and patterns; false for others.
+  bool Control(const std::string& word, int& instrument, SChannel& current, int line) const;
   void Melody(Grid& grid, int channel, const SPartText& part, int rows) const;
   void Pattern(Grid& grid, int channel, const SPartText& part, int rows, const std::vector<const SChord*>& chords) const;
   void Chords(Grid& grid, const std::vector<int>& channels, const SPartText& part, int rows,
@@ -96,7 +98,7 @@ private:
   int tempo_ = 120;
   int speed_ = 6;
   int bar_ = 16;
-  double peak_ = -7;
+  double peak_ = -9;
   bool once_ = false;
   std::string loop_;
   int loopLine_ = 0;
@@ -474,6 +476,18 @@ SWord SplitWord(const std::string& w) {
   return out;
 }
 
+bool CScore::Control(const std::string& w, int& instrument, SChannel& current, int line) const {
+  if (w[0] == '@') {
+    instrument = FindInstrument(w.substr(1), line);
+    return true;
+  }
+  if (w[0] == 'v' && w.size() > 1 && std::isdigit(uint8_t(w[1]))) {
+    current.volume = Number(w.substr(1), line, 0, 64);
+    return true;
+  }
+  return false;
+}
+
 void CScore::Melody(Grid& grid, int channel, const SPartText& part, int rows) const {
   size_t at = 0;
   std::vector<std::string> words = Expand(part.words, at, part.line, name_, false);
@@ -486,14 +500,7 @@ void CScore::Melody(Grid& grid, int channel, const SPartText& part, int rows) co
       if (row % bar_) Fail(part.line, "channel " + ch.name + ": a bar line at row " + std::to_string(row) + ", not at a bar's end");
       continue;
     }
-    if (w[0] == '@') {
-      instrument = FindInstrument(w.substr(1), part.line);
-      continue;
-    }
-    if (w[0] == 'v' && w.size() > 1 && std::isdigit(uint8_t(w[1]))) {
-      current.volume = Number(w.substr(1), part.line, 0, 64);
-      continue;
-    }
+    if (Control(w, instrument, current, part.line)) continue;
     SWord word = SplitWord(w);
     if (word.length < 0 || word.length > 256) Fail(part.line, "bad length in " + w);
     if (word.arpeggio == -2) Fail(part.line, "a bare ^ follows the chords, in patterns only: " + w);
@@ -588,14 +595,7 @@ void CScore::Pattern(Grid& grid, int channel, const SPartText& part, int rows,
     for (const std::string& w : words) {
       if (row >= rows) break;
       if (w == "|") continue;
-      if (w[0] == '@') {
-        instrument = FindInstrument(w.substr(1), part.line);
-        continue;
-      }
-      if (w[0] == 'v' && w.size() > 1 && std::isdigit(uint8_t(w[1]))) {
-        current.volume = Number(w.substr(1), part.line, 0, 64);
-        continue;
-      }
+      if (Control(w, instrument, current, part.line)) continue;
       SWord word = SplitWord(w);
       if (word.length) length = word.length;
       const int len = std::min(length, rows - row);
@@ -758,6 +758,11 @@ SXmPattern CScore::BuildPattern(const SSection& s) const {
     const SPartText& part = Resolve(s, key, written, 0);
     if (key == "drums") {
       Drums(grid, part, rows);
+      for (const std::string& name : part.words) {
+        auto g = grooves_.find(name);
+        if (g != grooves_.end())
+          for (const auto& line : g->second.lines) taken[size_t(line.first)] = true;
+      }
       continue;
     }
     std::vector<int> channels;
@@ -769,7 +774,10 @@ SXmPattern CScore::BuildPattern(const SSection& s) const {
       taken[size_t(c)] = true;
       channels.push_back(c);
     }
-    if (part.words.empty() || part.words[0] == "rest") continue;
+    if (part.words.empty() || part.words[0] == "rest") {
+      for (int c : channels) taken[size_t(c)] = false;
+      continue;
+    }
     // "@INSTRUMENT chords ..." and "@INSTRUMENT pattern ...": another instrument for the part.
     SPartText body = part;
     int instrument = -1;
@@ -783,6 +791,9 @@ SXmPattern CScore::BuildPattern(const SSection& s) const {
     else if (body.words[0] == "pattern") Pattern(grid, channels[0], body, rows, chordRows);
     else Melody(grid, channels[0], body, rows);
   }
+  // A channel the section leaves silent stops what the last one left sounding.
+  for (size_t c = 0; c < channels_.size(); ++c)
+    if (!taken[c] && !grid[c][0].used) grid[c][0] = SCellEvent{true, SXmCell{XM_NOTE_OFF, 0, 0, 0, 0}};
   SXmPattern p(rows, int(channels_.size()));
   for (size_t c = 0; c < channels_.size(); ++c)
     for (int r = 0; r < rows; ++r)

@@ -29,9 +29,18 @@ void AddBossSounds(std::vector<SRecipe>& out);
 // Every recipe, in the game's load order.
 std::vector<SRecipe> AllRecipes();
 
-// Peak levels, dBFS. One-shots sit near -3; sounds the game stacks or keeps
-// going sit lower so that the sum stays clear of full scale.
-inline constexpr double kPeak = -3;
+// Peak levels, dBFS. The mixer adds without a limiter, over music that peaks
+// at -9, so the levels leave room for what plays together in real play
+// (measured in headless runs of the levels, see data/README.md): a one-shot
+// sits at -6; sounds that come several at once sit lower.
+inline constexpr double kPeak = -6;
+// The big ones of a fight (blasts, boss shots) come two and three at a time:
+// 2 dB lower, squeezed to keep their weight.
+inline constexpr double kBigPeak = -8;
+// Monsters one blast kills start in the same frame: copies add up exactly.
+inline constexpr double kStackPeak = -14;
+// Coins taken in a run, five or six overlapping.
+inline constexpr double kRunPeak = -17;
 
 SSound Mono(const synth::Wave& wave, double peakDb = kPeak);
 SSound Stereo(const synth::SStereo& wave, double peakDb = kPeak);

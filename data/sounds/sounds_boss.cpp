@@ -1,7 +1,8 @@
 // The five bosses. Each keeps its "damage" sound going the whole fight (the
 // game plays it again whenever it ends), so those are rhythmic cycles that
 // start and end quiet, low and rough, and sit under the music; each boss has
-// its own and its own death.
+// its own and its own death (a little under the other one-shots: the blast
+// that kills comes with it).
 #include <cmath>
 
 #include "sounds.h"
@@ -11,8 +12,10 @@ using namespace parts;
 
 namespace {
 
-// The fight loops sit well under the one-shots: they never stop.
-constexpr double kLoopPeak = -12;
+// The fight loops sit well under the one-shots: they never stop. Each peaks
+// where its loudness comes near -24 dBFS RMS (the wing beats of boss 2 are
+// all peaks, the engine of boss 4 is dense).
+constexpr double kLoopPeak = -14;
 
 // A swell that is silent at both ends of a cycle.
 CCurve Swell(double len, double attack, double release) {
@@ -27,7 +30,7 @@ SSound BossMove1() {
   Wave rumble = Burst(0.5, 30, 220, 0.4, 401);
   Mix(w, rumble, 0, 0.6);
   Mix(w, Crackle(0.3, 40, 900, 402), 0.01, 0.2);
-  return Mono(w, -18);
+  return Mono(w, -20);
 }
 
 // Its leap: a grunt and the rush of a heavy body going up.
@@ -48,7 +51,7 @@ SSound BossDamage1() {
   Wave w = Silence(2.4);
   Mix(w, inhale, 0.05, 0.6);
   Mix(w, exhale, 0.95, 1.0);
-  return Mono(w, kLoopPeak);
+  return Mono(w, kLoopPeak - 1);
 }
 
 // Its end: a roar that sinks and breaks, and the body hitting the ground.
@@ -59,7 +62,7 @@ SSound BossDie1() {
   Amp(w, CCurve({{0, 0}, {0.05, 1}, {1.4, 0.8}, {len, 0}}));
   Mix(w, Thump(80, 30, 1.0, 0.3), 1.7, 1.0);
   Mix(w, Burst(0.8, 20, 400, 0.7, 432), 1.7, 0.6);
-  return Stereo(Reverb(w, 0.6, 0.6, 0.18, 0.5));
+  return Stereo(Reverb(w, 0.6, 0.6, 0.18, 0.5), kPeak - 1);
 }
 
 // Boss 2, the flyer, shoots rings of fireballs (boss 5 uses the same shot):
@@ -74,7 +77,8 @@ SSound BossShoot2() {
     Mix(w, shot, 0.02 + 0.022 * i, 0.3);
     Mix(w, Burst(0.06, 3000, 10000, 0.05, uint32_t(442 + i)), 0.02 + 0.022 * i, 0.15);
   }
-  return Stereo(Reverb(w, 0.4, 0.4, 0.15, 0.3));
+  Drive(w, 2);
+  return Stereo(Reverb(w, 0.4, 0.4, 0.15, 0.3), kBigPeak);
 }
 
 // Its fight: great wings beating, with a rasp in the throat between beats.
@@ -91,7 +95,7 @@ SSound BossDamage2() {
   Wave rasp = Growl(1.6, Wobble(CCurve(170), 3, 60), 1300, 2300, 4, 455);
   Amp(rasp, Swell(1.6, 0.5, 0.6));
   Mix(w, rasp, 0.15, 0.18);
-  return Mono(w, kLoopPeak);
+  return Mono(w, kLoopPeak + 4);
 }
 
 // Its end: a screech that tears down, a falling whistle and a crash.
@@ -104,7 +108,7 @@ SSound BossDie2() {
   Mix(w, fall, 1.1, 0.5);
   Mix(w, Thump(90, 35, 0.8, 0.25), 2.0, 1.0);
   Mix(w, Burst(0.7, 60, 2500, 0.6, 462), 2.0, 0.7);
-  return Stereo(Reverb(w, 0.6, 0.5, 0.18, 0.5));
+  return Stereo(Reverb(w, 0.6, 0.5, 0.18, 0.5), kPeak - 1);
 }
 
 // Boss 3 stays put and throws monsters out (boss 5 too): a wet blorp and the
@@ -118,7 +122,7 @@ SSound BossMonstersBorn3() {
   LowPass(squeak, 4000);
   Amp(squeak, CCurve({{0, 0}, {0.02, 1}, {0.22, 0}}));
   Mix(w, squeak, 0.2, 0.4);
-  return Mono(w);
+  return Mono(w, kPeak);
 }
 
 // Its fight: a swamp that churns as the boss swings, bubbling up.
@@ -139,7 +143,7 @@ SSound BossDamage3() {
     Amp(bubble, CCurve({{0, 0}, {blen * 0.3, 1}, {blen, 0}}));
     Mix(w, bubble, at, 0.8 + 0.6 * random.Unit());
   }
-  return Mono(w, kLoopPeak);
+  return Mono(w, kLoopPeak + 2);
 }
 
 // Its end: the swamp boils over and collapses with a splat.
@@ -158,7 +162,7 @@ SSound BossDie3() {
   Wave splat = Burst(0.4, 80, 1800, 0.35, 493);
   Mix(splat, Thump(110, 40, 0.5, 0.15), 0, 1.0);
   Mix(w, splat, 1.9, 1.0);
-  return Stereo(Reverb(w, 0.5, 0.6, 0.15, 0.5));
+  return Stereo(Reverb(w, 0.5, 0.6, 0.15, 0.5), kPeak - 1);
 }
 
 // Boss 4, the machine, fires homing rockets (boss 5 too): an ignition, a jet
@@ -175,7 +179,8 @@ SSound BossRocketShoot4() {
   LowPass(whistle, 3000);
   Amp(whistle, CCurve({{0, 0}, {0.1, 0.5}, {len, 0}}));
   Mix(w, whistle, 0.05, 0.25);
-  return Stereo(Reverb(w, 0.45, 0.5, 0.15, 0.35));
+  Drive(w, 2);
+  return Stereo(Reverb(w, 0.45, 0.5, 0.15, 0.35), kBigPeak);
 }
 
 // Teleport (bosses 4 and 5): a warp that swirls up, folds and falls back.
@@ -205,7 +210,7 @@ SSound BossDamage4() {
   Amp(servo, Swell(0.9, 0.2, 0.2));
   Mix(w, servo, 0.55, 0.12);
   for (int i = 0; i < 8; ++i) Mix(w, Burst(0.02, 2500, 8000, 0.012, uint32_t(521 + i)), 0.125 + 0.25 * i, 0.3);
-  return Mono(w, kLoopPeak);
+  return Mono(w, kLoopPeak - 2);
 }
 
 // Its end: the power dies away under sparks, then it blows apart.
@@ -222,7 +227,7 @@ SSound BossDie4() {
   Mix(blast, Thump(85, 38, 0.8, 0.2), 0, 1.0);
   Mix(w, blast, 1.75, 1.1);
   Drive(w, 1.5);
-  return Stereo(Reverb(w, 0.6, 0.5, 0.18, 0.5));
+  return Stereo(Reverb(w, 0.6, 0.5, 0.18, 0.5), kPeak - 1);
 }
 
 // Boss 5, the night lord: a dark choir of clashing voices breathing in and
@@ -238,7 +243,7 @@ SSound BossDamage5() {
   Amp(choir, Swell(len, 1.2, 1.2));
   Wave w = choir;
   for (double at : {0.08, 0.36}) Mix(w, Thump(70, 40, 0.3, 0.1), at, 1.1);
-  return Mono(w, kLoopPeak);
+  return Mono(w, kLoopPeak + 1);
 }
 
 // Its end: the choir howls down an octave, a great boom, and the darkness
@@ -261,7 +266,7 @@ SSound BossDie5() {
   Wave glitter = Glitter(1.0, 80, 6500, 555);
   Amp(glitter, CCurve({{0, 0}, {0.3, 1}, {1.0, 0}}));
   Mix(w, glitter, 1.8, 0.6);
-  return Stereo(Reverb(w, 0.8, 0.3, 0.25, 0.7));
+  return Stereo(Reverb(w, 0.8, 0.3, 0.25, 0.7), kPeak - 1);
 }
 
 }  // namespace

@@ -14,11 +14,11 @@ SSound HeroBomb() {
   Mix(w, Thump(240, 140, 0.14, 0.06), 0, 1.0);
   Mix(w, Chime(1650, 0.22, 0.16, 201), 0.004, 0.45);
   Mix(w, Burst(0.03, 2000, 9000, 0.015, 202), 0, 0.35);
-  return Mono(w);
+  return Mono(w, kPeak);
 }
 
 // A coin taken: two triangle notes, B5 then E6 (60 ms and 180 ms), with a
-// thin octave for shine.
+// thin octave for shine. The hero takes coins in runs, several overlapping.
 SSound HeroCoin() {
   auto note = [](double m, double len) {
     Wave n = Osc(EWave::Triangle, len, NoteHz(m));
@@ -29,7 +29,7 @@ SSound HeroCoin() {
   Wave w;
   Mix(w, note(83, 0.065), 0, 1.0);
   Mix(w, note(88, 0.18), 0.06, 1.0);
-  return Mono(w);
+  return Mono(w, kRunPeak);
 }
 
 // The throws, one per bomb kind; the first is also a flyer dropping its bomb.
@@ -38,7 +38,7 @@ SSound BombFly1() {
   Wave w = Whoosh(0.28, 700, 2600, 2.5, 211, 0.35);
   Mix(w, Burst(0.28, 5000, 9000, 0.3, 212), 0, 0.06);
   LowPass(w, 7000);
-  return Mono(w);
+  return Mono(w, kPeak);
 }
 
 // Bouncing bomb: the swish with a rubbery upward twang.
@@ -48,7 +48,7 @@ SSound BombFly2() {
   Wave twang = Osc(EWave::Triangle, 0.22, Wobble(CCurve::Exp({{0, 200}, {0.22, 420}}), 22, 120));
   Amp(twang, Perc(0.003, 0.22));
   Mix(w, twang, 0, 0.6);
-  return Mono(w);
+  return Mono(w, kPeak);
 }
 
 // Floating bomb: a hollow, wavering whistle that hangs in the air.
@@ -58,7 +58,7 @@ SSound BombFly3() {
   Mix(w, Osc(EWave::Triangle, len, Wobble(CCurve::Exp({{0, 260}, {len, 330}}), 9, 70)), 0, 0.4);
   Amp(w, CCurve({{0, 0}, {0.04, 1}, {0.25, 0.7}, {len, 0}}));
   Mix(w, Whoosh(len, 600, 1500, 1.5, 231, 0.3), 0, 0.4);
-  return Mono(w);
+  return Mono(w, kPeak);
 }
 
 // Homing bomb: a rocket, an ignition crack and a rising jet whistle.
@@ -72,7 +72,7 @@ SSound BombFly4() {
   Wave whistle = Osc(EWave::Sine, len, CCurve::Exp({{0, 900}, {len, 2400}}));
   Amp(whistle, CCurve({{0, 0}, {0.05, 1}, {len, 0}}));
   Mix(w, whistle, 0.02, 0.25);
-  return Mono(w);
+  return Mono(w, kPeak);
 }
 
 // Lobbed bomb: a hollow mortar pop and a slow falling whistle.
@@ -83,7 +83,7 @@ SSound BombFly5() {
   Wave whistle = Osc(EWave::Sine, len, CCurve::Exp({{0, 1900}, {len, 1100}}));
   Amp(whistle, CCurve({{0, 0}, {0.1, 0.7}, {len, 0}}));
   Mix(w, whistle, 0.06, 0.35);
-  return Mono(w);
+  return Mono(w, kPeak);
 }
 
 // A bonus appears in a cell: a quick glissando up to a small bell.
@@ -92,7 +92,7 @@ SSound BonusBorn() {
   Amp(w, CCurve({{0, 0}, {0.02, 0.6}, {0.14, 0.35}, {0.19, 0}}));
   Mix(w, Bell(NoteHz(91), 0.4, 2.0, 1.5), 0.14, 0.8);
   Mix(w, Glitter(0.3, 40, 7000, 261), 0.14, 0.5);
-  return Stereo(Reverb(w, 0.5, 0.3, 0.25, 0.3), -5);
+  return Stereo(Reverb(w, 0.5, 0.3, 0.25, 0.3), kPeak - 3);
 }
 
 // A bomb appears: a soft pop and its fuse catching.
@@ -106,7 +106,7 @@ SSound BombBorn() {
   }));
   Mix(w, fuse, 0.03, 0.25);
   Mix(w, Crackle(0.3, 50, 3500, 272), 0.03, 0.5);
-  return Mono(w, -4);
+  return Mono(w, kBigPeak);
 }
 
 // The blast: noise through a low-pass that sweeps from 4 kHz to 200 Hz over
@@ -119,30 +119,34 @@ SSound BombBlast() {
   Wave thump = Thump(90, 45, 0.7, 0.15);
   Wave w;
   Mix(w, body, 0, 1.0);
-  Mix(w, thump, 0, 1.1);
+  Mix(w, thump, 0, 0.8);
   Wave debris = Crackle(0.6, 45, 1800, 282);
   Amp(debris, CCurve({{0, 1}, {0.6, 0}}));
   Mix(w, debris, 0.15, 0.25);
-  Drive(w, 1.5);
-  return Stereo(Reverb(w, 0.55, 0.6, 0.12, 0.5));
+  // Squeezed, so that it is loud for its peak: blasts come two and three at
+  // a time, over the music.
+  Drive(w, 5);
+  return Stereo(Reverb(w, 0.55, 0.6, 0.12, 0.5), kBigPeak);
 }
 
-// A monster is done for: a comic squeak that drops away and a pop.
+// A monster is done for: a comic squeak that drops away and a pop. One blast
+// often takes two, right on top of the blast: it sits low.
 SSound MonsterDie() {
   const double len = 0.38;
   Wave w = Osc(EWave::Pulse, len, Wobble(CCurve::Exp({{0, 1100}, {len, 180}}), 14, 90), 0.3);
   LowPass(w, 3500);
   Amp(w, CCurve({{0, 0}, {0.01, 1}, {0.25, 0.6}, {len, 0}}));
   Mix(w, Thump(600, 150, 0.06, 0.03), 0, 0.6);
-  return Mono(w);
+  return Mono(w, kStackPeak);
 }
 
 // A coin landing or bouncing: a small, light tink of metal. The game plays
-// up to 32 at once, so it sits far below the others.
+// up to 32 at once (a bonus level's rain lands a handful in one frame), so it
+// sits 30 dB down.
 SSound CoinFall() {
   Wave w = Partials(0.11, 3100, {{1.0, 1.0, 0.09}, {1.53, 0.6, 0.06}, {2.44, 0.45, 0.05}, {3.7, 0.25, 0.03}}, 291);
   Mix(w, Burst(0.01, 4000, 12000, 0.006, 292), 0, 0.3);
-  return Mono(w, -27);
+  return Mono(w, -30);
 }
 
 // The bouncing bomb hits a wall or the floor: a rubbery bonk.
@@ -151,12 +155,12 @@ SSound BombJump() {
   Wave twang = Osc(EWave::Triangle, 0.2, Wobble(CCurve::Exp({{0, 330}, {0.2, 480}}), 24, 80));
   Amp(twang, Perc(0.002, 0.18));
   Mix(w, twang, 0.005, 0.5);
-  return Mono(w, -4);
+  return Mono(w, kBigPeak);
 }
 
 // The bonus word is complete: a sparkling chord rolling up. Each of the five
-// letters plays it in the same frame, so one copy sits at -20 dBFS and the
-// five together near -6.
+// letters plays it in the same frame, so one copy sits at -21 dBFS and the
+// five together near -7.
 SSound BonusLevel() {
   Wave w = Arpeggio({67, 71, 74, 79, 83, 86, 91}, 0.05, [](double m, int i) {
     return Bell(NoteHz(m), 1.0, 1.0 + 0.5 * (i % 2), 1.4);
@@ -168,7 +172,7 @@ SSound BonusLevel() {
     Mix(w, pad, 0.3, 0.15);
   }
   Mix(w, Glitter(1.2, 50, 6500, 301), 0.3, 0.5);
-  return Stereo(Reverb(w, 0.7, 0.3, 0.3, 0.6), -20);
+  return Stereo(Reverb(w, 0.7, 0.3, 0.3, 0.6), -21);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ SSound ButtonChange() {
   Wave w = Note(EWave::Sine, 2000, 0.022, 0.0008, 0.02);
   Wave edge = Burst(0.01, 3000, 9000, 0.004, 11);
   Mix(w, edge, 0, 0.25);
-  return Mono(w, -4);
+  return Mono(w);
 }
 
 // The choice is taken: a two-note chime, a fourth up, with a little room.
@@ -35,7 +35,7 @@ SSound Letter() {
   Mix(w, key, 0, 1.0);
   Mix(w, body, 0.002, 0.7);
   Mix(w, Burst(0.02, 600, 3000, 0.01, 22), 0.03, 0.25);  // the key coming back up
-  return Mono(w, -5);
+  return Mono(w);
 }
 
 // The hero appears out of a sparkle: bells climbing a major chord over a
@@ -64,10 +64,10 @@ Wave Step(uint32_t seed, double centre, double heelHz, double length) {
   return w;
 }
 
-SSound HeroStep1() { return Mono(Step(41, 1100, 140, 0.315), -10); }
-SSound HeroStep2() { return Mono(Step(42, 1350, 125, 0.330), -11); }
-SSound HeroStep3() { return Mono(Step(43, 950, 150, 0.320), -10); }
-SSound HeroStep4() { return Mono(Step(44, 1250, 135, 0.325), -11); }
+SSound HeroStep1() { return Mono(Step(41, 1100, 140, 0.315), -12); }
+SSound HeroStep2() { return Mono(Step(42, 1350, 125, 0.330), -13); }
+SSound HeroStep3() { return Mono(Step(43, 950, 150, 0.320), -12); }
+SSound HeroStep4() { return Mono(Step(44, 1250, 135, 0.325), -13); }
 
 // Jump: a square sweeping 300 to 700 Hz over 150 ms that dies away fast,
 // 260 ms in all so that a held jump key (200 ms) plays it once.
@@ -102,7 +102,8 @@ SSound HeroFall() {
 }
 
 // The hero is hit: four sagging notes, the last one wobbling out, over a
-// knock. 1.4 s, longer than the second the game keeps asking for it.
+// knock. 1.4 s, longer than the second the game keeps asking for it. What
+// kills the hero is often a blast, so it sits 3 dB under the others.
 SSound HeroDie() {
   Wave w;
   Mix(w, Thump(300, 90, 0.15, 0.08), 0, 0.8);
@@ -120,7 +121,7 @@ SSound HeroDie() {
     Mix(w, n, at, 0.9);
     at += len + 0.02;
   }
-  return Stereo(Reverb(w, 0.4, 0.5, 0.15, 0.25));
+  return Stereo(Reverb(w, 0.4, 0.5, 0.15, 0.25), kPeak - 3);
 }
 
 // The level is won: a rising fanfare to a bright held chord.

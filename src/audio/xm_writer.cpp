@@ -213,11 +213,13 @@ void WriteInstrument(CBytes& out, const SXmInstrument& in) {
 template <typename TSample>
 void TuneForRate(TSample& s, int rate) {
   if (rate <= 0) return;
-  // Semitones from 8363 Hz to rate, split into whole notes and 1/128ths.
+  // Semitones from 8363 Hz to rate, split into whole notes and a finetune.
+  // Players hear the finetune in sixteenths of a semitone (every eighth of
+  // its 1/128 steps, rounding down), so it is rounded to the nearest sixteenth.
   double semitones = 12.0 * std::log2(double(rate) / 8363.0);
   int whole = int(std::lround(semitones));
-  int fine = int(std::lround((semitones - whole) * 128.0));
-  if (fine > 127) fine = 127;
+  int fine = int(std::lround((semitones - whole) * 16.0)) * 8;
+  if (fine > 120) fine = 120;
   if (fine < -128) fine = -128;
   s.relativeNote = int8_t(std::clamp(whole, -96, 95));
   s.finetune = int8_t(fine);

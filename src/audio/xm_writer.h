@@ -112,7 +112,8 @@ struct SXmModule {
   std::vector<SXmInstrument> instruments;  // up to 128
 };
 
-// Sets relativeNote and finetune so that C-4 plays the sample at rate Hz.
+// Sets relativeNote and finetune so that C-4 plays the sample at rate Hz,
+// to the nearest sixteenth of a semitone (what players resolve).
 void XmTuneForRate(SXmInstrument& instrument, int rate);
 void XmTuneForRate(SXmSample& sample, int rate);
 

@@ -269,6 +269,34 @@ TEST(XmWriter, AutoVibratoBendsThePitch) {
   EXPECT_GT(swing(m), 1.01);
 }
 
+TEST(XmWriter, TuneForRateIsTrueToTheSixteenthOfASemitone) {
+  // Rates whose finetune falls just under a sixteenth of a semitone: rounded
+  // down as players read it, they would sound up to 6 cents flat.
+  for (double sixteenths : {0.1, 0.5, 0.9}) {
+    const double semitones = 28 + (12 + sixteenths) / 16;
+    const int rate = int(std::lround(8363 * std::pow(2.0, semitones / 12)));
+    SCOPED_TRACE(rate);
+    SXmModule m = SquareModule(64);
+    m.instruments[0].pcm.clear();
+    for (int i = 0; i < 100; ++i) m.instruments[0].pcm.push_back(int16_t(12000 * std::sin(2 * 3.14159265358979 * i / 100)));
+    m.instruments[0].loopLength = 100;
+    XmTuneForRate(m.instruments[0], rate);
+    std::vector<int16_t> out = RenderOnce(m, 1200);
+    double first = -1, last = -1;
+    int periods = -1;
+    for (size_t i = Ms(200); i < Ms(1100); ++i) {
+      const double a = out[(i - 1) * 2], b = out[i * 2];
+      if (a < 0 && b >= 0) {
+        last = double(i - 1) + a / (a - b);
+        if (first < 0) first = last;
+        ++periods;
+      }
+    }
+    const double cents = 1200 * std::log2(periods * 44100.0 / (last - first) / (rate / 100.0));
+    EXPECT_NEAR(cents, 0, 3.2);
+  }
+}
+
 TEST(WavWriter, RefusesBadParameters) {
   const std::vector<int16_t> three(3, 0);
   EXPECT_TRUE(WriteWav(three, 2, 44100).empty());  // not whole frames
