@@ -398,9 +398,10 @@ TEST(Game, TheOpenDataSetsFirstLevelPlaysWithItsHeroAndMonsters) {
   CTempDir home;
   CScript s;
   s.Tap(MENU_MS, "space").Tap(MENU_MS + 200, "space");
-  s.Line(MENU_MS + 5000, "key right down").Line(MENU_MS + 5600, "key right up").Tap(MENU_MS + 5700, "up");
-  s.Tap(MENU_MS + 7000, "escape").Tap(MENU_MS + 7200, "down").Tap(MENU_MS + 7300, "down");
-  s.Tap(MENU_MS + 7500, "space").Tap(MENU_MS + 7800, "space").Line(MENU_MS + 8500, "close");
+  s.Tap(MENU_MS + 1500, "space");  // closes the first level's help page, if it shows one
+  s.Line(MENU_MS + 5800, "key right down").Line(MENU_MS + 6400, "key right up").Tap(MENU_MS + 6500, "up");
+  s.Tap(MENU_MS + 7500, "escape").Tap(MENU_MS + 7700, "down").Tap(MENU_MS + 7800, "down");
+  s.Tap(MENU_MS + 8000, "space").Tap(MENU_MS + 8300, "space").Line(MENU_MS + 9000, "close");
   SGame g = PlayGame(home, s.text, {"--trace", home.File("trace.csv")}, "real");
   ASSERT_EQ(g.run.code, 0) << g.run.err;
   EXPECT_EQ(FormChanges(g.log),
