@@ -73,7 +73,11 @@ const SCommand kCommands[] = {
      "--scale enlarges the PNG N times.",
      RunTextRender},
     {"sound", "render", "FILE OUT.wav [--seconds S] [--loop]",
-     "Renders a module or a WAV sample through the game's mixer as the game plays it: 44100 Hz stereo 16-bit.",
+     "Renders a module or a WAV sample through the game's mixer as the game plays it: 44100 Hz stereo 16-bit. "
+     "A sample renders whole, a module until its end; --seconds S renders exactly S seconds (at most 600). "
+     "--loop (with --seconds) loops the module as the game's looping music does, or plays the sample again at "
+     "the first 1024-frame pull after it ends, as a boss keeps its sound going. Prints "
+     "seconds=S peak_dbfs=P rms_dbfs=R clipped=N (values at full scale).",
      RunSoundRender},
 };
 

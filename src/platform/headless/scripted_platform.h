@@ -5,6 +5,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -56,6 +57,13 @@ struct SHeadlessOptions {
   std::vector<SScriptEvent> script;
   std::vector<std::pair<uint32_t, std::string>> screenshots;
 };
+
+// The window shell's part of a headless run on any platform: installs it
+// with the display ready and the application active, runs the game thread
+// until waitForClose returns, then closes as the window does (bQuit, the
+// wait for the game thread, the "WM_DESTROY" line). The platform stays
+// installed.
+void RunGameUntilClosed(CPlatform& platform, const std::function<void()>& waitForClose);
 
 // The headless counterpart of the window shell: installs the scripted
 // platform, runs the game thread, and on close sets bQuit, waits for the game
