@@ -28,5 +28,5 @@ struct InstrumentError : std::runtime_error {
 // at the note given by their "note" parameter.
 SXmInstrument BuildInstrument(const SInstrumentSpec& spec, double tickSeconds, int lowMidi, int highMidi);
 
-// True for kinds whose pitch follows the note played.
+// True for the kinds the synthesiser makes.
 bool IsKnownKind(const std::string& kind);

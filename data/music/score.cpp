@@ -89,7 +89,8 @@ private:
   void Chords(Grid& grid, const std::vector<int>& channels, const SPartText& part, int rows,
               const std::vector<const SChord*>& chords, int instrument) const;
   void Drums(Grid& grid, const SPartText& part, int rows) const;
-  const SPartText& Resolve(const SSection& s, const std::string& key, const SPartText& part, int depth) const;
+  // A part as written, or the part "same SECTION" points to.
+  const SPartText& Resolve(const std::string& key, const SPartText& part, int depth) const;
   SXmPattern BuildPattern(const SSection& s) const;
   uint8_t Volume(const SChannel& c, char accent) const;
 
@@ -735,15 +736,14 @@ void CScore::Drums(Grid& grid, const SPartText& part, int rows) const {
   }
 }
 
-const SPartText& CScore::Resolve(const SSection& s, const std::string& key, const SPartText& part, int depth) const {
+const SPartText& CScore::Resolve(const std::string& key, const SPartText& part, int depth) const {
   if (part.words.size() == 2 && part.words[0] == "same") {
     if (depth > 8) Fail(part.line, "same ... refers round in a circle");
     const SSection& other = FindSection(part.words[1], part.line);
     auto it = other.parts.find(key);
     if (it == other.parts.end()) Fail(part.line, "section " + other.name + " has no part " + key);
-    return Resolve(other, key, it->second, depth + 1);
+    return Resolve(key, it->second, depth + 1);
   }
-  (void)s;
   return part;
 }
 
@@ -755,7 +755,7 @@ SXmPattern CScore::BuildPattern(const SSection& s) const {
   std::vector<bool> taken(channels_.size(), false);
   for (const auto& [key, written] : s.parts) {
     if (key == "chords") continue;
-    const SPartText& part = Resolve(s, key, written, 0);
+    const SPartText& part = Resolve(key, written, 0);
     if (key == "drums") {
       Drums(grid, part, rows);
       for (const std::string& name : part.words) {

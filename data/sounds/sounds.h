@@ -20,13 +20,13 @@ struct SRecipe {
   SSound (*make)();
 };
 
-// The families, in the order of the game's sample table within each.
+// The families.
 void AddUiSounds(std::vector<SRecipe>& out);
 void AddHeroSounds(std::vector<SRecipe>& out);
 void AddBonusSounds(std::vector<SRecipe>& out);
 void AddItemSounds(std::vector<SRecipe>& out);  // bombs, coins, monsters
 void AddBossSounds(std::vector<SRecipe>& out);
-// Every recipe, in the game's load order.
+// Every recipe.
 std::vector<SRecipe> AllRecipes();
 
 // Peak levels, dBFS. The mixer adds without a limiter, over music that peaks
