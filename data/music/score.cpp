@@ -103,7 +103,7 @@ private:
   bool once_ = false;
   std::string loop_;
   int loopLine_ = 0;
-  std::vector<SInstrumentSpec> instruments_;
+  std::vector<SInstrumentDef> instruments_;
   std::vector<int> instrumentLines_;
   std::vector<SChannel> channels_;
   std::map<char, int> drums_;  // grid letter -> instrument
@@ -174,20 +174,20 @@ const SSection& CScore::FindSection(const std::string& name, int line) const {
 
 void CScore::InstrumentLine(const SLine& l) {
   if (l.words.size() < 3) Fail(l.number, "instrument NAME KIND [key=value...]");
-  SInstrumentSpec spec;
-  spec.name = l.words[1];
-  spec.kind = l.words[2];
-  if (!IsKnownKind(spec.kind)) Fail(l.number, "unknown instrument kind " + spec.kind);
+  SInstrumentDef def;
+  def.name = l.words[1];
+  def.kind = l.words[2];
+  if (!IsKnownKind(def.kind)) Fail(l.number, "unknown instrument kind " + def.kind);
   for (size_t i = 3; i < l.words.size(); ++i) {
     const std::string& w = l.words[i];
     size_t eq = w.find('=');
     if (eq == std::string::npos || eq == 0) Fail(l.number, "expected key=value, got " + w);
-    spec.params[w.substr(0, eq)] = Real(w.substr(eq + 1), l.number);
+    def.params[w.substr(0, eq)] = Real(w.substr(eq + 1), l.number);
   }
-  for (const SInstrumentSpec& other : instruments_)
-    if (other.name == spec.name) Fail(l.number, "instrument " + spec.name + " twice");
+  for (const SInstrumentDef& other : instruments_)
+    if (other.name == def.name) Fail(l.number, "instrument " + def.name + " twice");
   if (instruments_.size() >= 128) Fail(l.number, "more than 128 instruments");
-  instruments_.push_back(spec);
+  instruments_.push_back(def);
   instrumentLines_.push_back(l.number);
 }
 
@@ -723,11 +723,11 @@ void CScore::Drums(Grid& grid, const SPartText& part, int rows) const {
         const char lower = char(std::tolower(uint8_t(c)));
         auto d = drums_.find(lower);
         if (d == drums_.end()) Fail(part.line, std::string("groove ") + name + ": no drum " + c);
-        const SInstrumentSpec& spec = instruments_[size_t(d->second)];
+        const SInstrumentDef& def = instruments_[size_t(d->second)];
         // A drum sounds at its "note"; a pitched one (a tom) at its own pitch.
-        auto note = spec.params.find("note");
-        auto base = spec.params.find("base");
-        const int midi = note != spec.params.end() ? int(note->second) : base != spec.params.end() ? int(base->second) : 60;
+        auto note = def.params.find("note");
+        auto base = def.params.find("base");
+        const int midi = note != def.params.end() ? int(note->second) : base != def.params.end() ? int(base->second) : 60;
         SXmCell cell{uint8_t(midi - 11), uint8_t(d->second + 1), Volume(channels_[size_t(channel)], c != lower ? '!' : 0), 0, 0};
         Place(grid, channel, row + int(k), cell, part.line);
       }
