@@ -32,7 +32,6 @@ const std::string kFx = std::string(ZANDREL_BUILD_DATA_DIR) + "/FX/";
 // fails while a family listed here is in fact complete, so this list cannot
 // go stale.
 const std::set<std::string> kNotYetBuilt = {
-    "boss 1", "boss 2", "boss 3", "boss 4", "boss 5", "boss packs", "levels",
 };
 
 std::string Format(const char* format, int n) {

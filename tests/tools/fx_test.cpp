@@ -202,7 +202,8 @@ TEST(OpenDataSet, TheGeneratorsGiveTheSameBytesEveryRun) {
   // (others.pack also takes the levels and help texts, which other families compile.)
   for (const char* pack : {"menu", "lgr"
 #ifdef ZANDREL_ART_GENERATORS
-                           , "game", "bg1", "bg2", "bg3", "bg4", "bg5", "bg6"
+                           , "game", "bg1", "bg2", "bg3", "bg4", "bg5", "bg6", "boss1", "boss2", "boss3", "boss4",
+                           "boss5"
 #endif
        }) {
     std::string out = first.File(std::string(pack) + ".pack");

@@ -329,18 +329,6 @@ cairo_surface_t* MenuBackground(const fs::path& stage) {
   return s;
 }
 
-void Limb(cairo_t* cr, double x0, double y0, double x1, double y1, double width, int rgb) {
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_move_to(cr, x0, y0);
-  cairo_line_to(cr, x1, y1);
-  cairo_set_line_width(cr, width + 4);
-  Rgb(cr, Outline(rgb));
-  cairo_stroke_preserve(cr);
-  cairo_set_line_width(cr, width);
-  Rgb(cr, rgb);
-  cairo_stroke(cr);
-}
-
 // The game's own hero, big, leaping with a bomb held high over a grass
 // ledge: the same figure the cast draws for play, scaled up.
 void HeroFigure(cairo_t* cr) {
