@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,47 @@ void PrintFigures(const std::vector<int16_t>& pcm) {
               double(pcm.size() / CMixer::kChannels) / CMixer::kRate, Dbfs(peak), Dbfs(rms), clipped);
 }
 
+// FILE's bytes loaded into a fresh mixer and started, as the game loads and
+// plays them.
+struct SPlayer {
+  CMixer mixer;
+  uint32_t handle = 0;
+};
+
+std::unique_ptr<SPlayer> Start(const std::vector<uint8_t>& bytes, bool sample, bool loop, const std::string& file) {
+  auto p = std::make_unique<SPlayer>();
+  p->mixer.StartOutput();
+  std::string error;
+  p->handle = sample ? p->mixer.LoadSample(bytes.data(), bytes.size(), 1, false, &error)
+                     : p->mixer.LoadModule(bytes.data(), bytes.size(), loop, &error);
+  if (!p->handle) Fail(file + ": not a " + (sample ? "WAV sample" : "module") + " the game can play (" + error + ")");
+  if (!(sample ? p->mixer.PlaySample(p->handle) : p->mixer.PlayModule(p->handle)))
+    Fail(file + ": the mixer refused to play it");
+  return p;
+}
+
+// How many frames a sample lasts in the mixer: whole pulls until it stops,
+// then once more, frame by frame through the pull that held its end.
+size_t SampleFrames(const std::vector<uint8_t>& bytes, const std::string& file, size_t limit) {
+  std::vector<int16_t> pull(kPullFrames * CMixer::kChannels);
+  size_t pulls = 0;
+  {
+    auto p = Start(bytes, true, false, file);
+    while (p->mixer.IsPlaying(p->handle) && pulls * kPullFrames < limit) {
+      p->mixer.Render(pull.data(), kPullFrames);
+      ++pulls;
+    }
+  }
+  auto p = Start(bytes, true, false, file);
+  size_t frames = 0;
+  for (; frames + kPullFrames < pulls * kPullFrames; frames += kPullFrames) p->mixer.Render(pull.data(), kPullFrames);
+  while (p->mixer.IsPlaying(p->handle) && frames < limit) {
+    p->mixer.Render(pull.data(), 1);
+    ++frames;
+  }
+  return frames;
+}
+
 }  // namespace
 
 void RunSoundRender(SArgs& args) {
@@ -62,45 +104,34 @@ void RunSoundRender(SArgs& args) {
   if (loop && !timed) Fail("--loop plays forever; give --seconds");
   const std::string& file = args.positional[0];
   const std::vector<uint8_t> bytes = ReadDiskFile(file);
-
-  CMixer mixer;
-  mixer.StartOutput();
-  std::string error;
   const bool sample = IsWav(bytes);
-  const uint32_t handle = sample ? mixer.LoadSample(bytes.data(), bytes.size(), 1, false, &error)
-                                 : mixer.LoadModule(bytes.data(), bytes.size(), loop, &error);
-  if (!handle) Fail(file + ": not a " + (sample ? "WAV sample" : "module") + " the game can play (" + error + ")");
-  if (!(sample ? mixer.PlaySample(handle) : mixer.PlayModule(handle))) Fail(file + ": the mixer refused to play it");
 
-  const size_t limit = size_t(std::llround((timed ? seconds : kMaxSeconds) * CMixer::kRate));
+  // A sample untimed renders exactly as long as it lasts.
+  size_t limit = size_t(std::llround((timed ? seconds : kMaxSeconds) * CMixer::kRate));
+  auto player = Start(bytes, sample, loop, file);
+  if (sample && !timed) limit = SampleFrames(bytes, file, limit);
+  CMixer& mixer = player->mixer;
+  const uint32_t handle = player->handle;
+
   std::vector<int16_t> pcm;
   pcm.reserve(std::min(limit, size_t(60) * CMixer::kRate) * CMixer::kChannels);
+  std::vector<int16_t> pull(kPullFrames * CMixer::kChannels);
+  const bool untilEnd = !timed && !sample;
   size_t done = 0;
-  if (sample) {
-    // Frame by frame, so that an untimed render stops on the sample's last frame.
-    int16_t frame[CMixer::kChannels];
-    while (done < limit && (timed || mixer.IsPlaying(handle))) {
-      if (loop && done % kPullFrames == 0 && !mixer.IsPlaying(handle)) mixer.PlaySample(handle);
-      mixer.Render(frame, 1);
-      pcm.insert(pcm.end(), frame, frame + CMixer::kChannels);
-      ++done;
-    }
-  } else {
-    std::vector<int16_t> pull(kPullFrames * CMixer::kChannels);
-    while (done < limit && (timed || mixer.IsPlaying(handle))) {
-      const size_t n = std::min(kPullFrames, limit - done);
-      mixer.Render(pull.data(), n);
-      pcm.insert(pcm.end(), pull.begin(), pull.begin() + std::ptrdiff_t(n * CMixer::kChannels));
-      done += n;
-    }
-    if (!timed && mixer.IsPlaying(handle)) Fail(file + ": plays longer than 600 s; give --seconds");
-    if (!timed) {
-      // The pull that held the module's end is silent after it.
-      size_t keep = pcm.size() / CMixer::kChannels;
-      const size_t lastPull = keep > kPullFrames ? keep - kPullFrames : 0;
-      while (keep > lastPull && pcm[keep * 2 - 1] == 0 && pcm[keep * 2 - 2] == 0) --keep;
-      pcm.resize(keep * CMixer::kChannels);
-    }
+  while (done < limit && (!untilEnd || mixer.IsPlaying(handle))) {
+    if (sample && loop && !mixer.IsPlaying(handle)) mixer.PlaySample(handle);
+    const size_t n = std::min(kPullFrames, limit - done);
+    mixer.Render(pull.data(), n);
+    pcm.insert(pcm.end(), pull.begin(), pull.begin() + std::ptrdiff_t(n * CMixer::kChannels));
+    done += n;
+  }
+  if (untilEnd) {
+    if (mixer.IsPlaying(handle)) Fail(file + ": plays longer than 600 s; give --seconds");
+    // The pull that held the module's end is silent after it.
+    size_t keep = pcm.size() / CMixer::kChannels;
+    const size_t lastPull = keep > kPullFrames ? keep - kPullFrames : 0;
+    while (keep > lastPull && pcm[keep * 2 - 1] == 0 && pcm[keep * 2 - 2] == 0) --keep;
+    pcm.resize(keep * CMixer::kChannels);
   }
   if (pcm.empty()) Fail(file + ": renders no frames");
   if (!WriteWavFile(args.positional[1], pcm, CMixer::kChannels, CMixer::kRate))

@@ -17,22 +17,22 @@ namespace {
 // so that a typo in a score is reported instead of ignored.
 class CParams {
 public:
-  explicit CParams(const SInstrumentSpec& spec) : spec_(spec) {}
+  explicit CParams(const SInstrumentDef& def) : def_(def) {}
   double Get(const std::string& key, double fallback) {
     used_.insert(key);
-    auto it = spec_.params.find(key);
-    return it == spec_.params.end() ? fallback : it->second;
+    auto it = def_.params.find(key);
+    return it == def_.params.end() ? fallback : it->second;
   }
   // The names another reading used count as used here too.
   void Adopt(const CParams& other) { used_.insert(other.used_.begin(), other.used_.end()); }
   void CheckAllUsed() const {
-    for (const auto& [key, value] : spec_.params)
+    for (const auto& [key, value] : def_.params)
       if (!used_.count(key))
-        throw InstrumentError("instrument " + spec_.name + ": " + spec_.kind + " has no parameter " + key);
+        throw InstrumentError("instrument " + def_.name + ": " + def_.kind + " has no parameter " + key);
   }
 
 private:
-  const SInstrumentSpec& spec_;
+  const SInstrumentDef& def_;
   std::set<std::string> used_;
 };
 
@@ -65,7 +65,7 @@ double GridHz(double midi) {
 // A periodic tone made of harmonics: voices detuned by whole cycles per loop
 // so that the loop closes exactly, each harmonic h at amp(h) times shape(f).
 // During the attack (before the loop) shape may also depend on time.
-struct SPeriodicSpec {
+struct SPeriodicTone {
   double hz = 440;
   double loopSeconds = 0.5;
   std::vector<double> detuneCents = {0};
@@ -77,7 +77,7 @@ struct SPeriodicSpec {
   uint32_t seed = 1;
 };
 
-SRecording Periodic(const SPeriodicSpec& s) {
+SRecording Periodic(const SPeriodicTone& s) {
   // Whole cycles in a loop of whole values: the loop closes exactly, at a
   // pitch within a hundredth of a cent or so of the one asked for.
   const int cycles = std::max(1, int(std::lround(std::max(s.loopSeconds, 0.1) * s.hz)));
@@ -173,7 +173,7 @@ void Saturate(SRecording& r, double drive) {
 }
 
 SRecording Waveform(CParams& p, const std::string& kind) {
-  SPeriodicSpec s;
+  SPeriodicTone s;
   s.hz = GridHz(p.Get("base", 69));
   const double duty = p.Get("duty", 0.5);
   const double bright = p.Get("bright", kind == "saw" ? 6000 : 9000);
@@ -195,7 +195,7 @@ SRecording Waveform(CParams& p, const std::string& kind) {
 }
 
 SRecording Strings(CParams& p) {
-  SPeriodicSpec s;
+  SPeriodicTone s;
   s.hz = GridHz(p.Get("base", 57));
   s.detuneCents = Spread(int(p.Get("voices", 5)), p.Get("detune", 14));
   const double bright = p.Get("bright", 3200);
@@ -207,7 +207,7 @@ SRecording Strings(CParams& p) {
 }
 
 SRecording Choir(CParams& p) {
-  SPeriodicSpec s;
+  SPeriodicTone s;
   s.hz = GridHz(p.Get("base", 57));
   s.detuneCents = Spread(int(p.Get("voices", 3)), p.Get("detune", 10));
   const double vowel = p.Get("vowel", 0);
@@ -225,7 +225,7 @@ SRecording Choir(CParams& p) {
 }
 
 SRecording Brass(CParams& p) {
-  SPeriodicSpec s;
+  SPeriodicTone s;
   s.hz = GridHz(p.Get("base", 62));
   s.detuneCents = Spread(int(p.Get("voices", 2)), p.Get("detune", 6));
   const double bright = p.Get("bright", 2600);
@@ -246,7 +246,7 @@ SRecording Brass(CParams& p) {
 }
 
 SRecording Organ(CParams& p) {
-  SPeriodicSpec s;
+  SPeriodicTone s;
   s.hz = GridHz(p.Get("base", 60));
   const double bars[9] = {p.Get("h1", 1.0), p.Get("h2", 0.7), p.Get("h3", 0.45), p.Get("h4", 0.35), 0,
                           p.Get("h6", 0.2), 0, p.Get("h8", 0.15), 0};
@@ -265,7 +265,7 @@ SRecording Organ(CParams& p) {
 }
 
 SRecording Flute(CParams& p) {
-  SPeriodicSpec s;
+  SPeriodicTone s;
   s.hz = GridHz(p.Get("base", 74));
   const double h2 = p.Get("h2", 0.2), h3 = p.Get("h3", 0.08);
   s.amp = [h2, h3](int h) { return h == 1 ? 1.0 : h == 2 ? h2 : h == 3 ? h3 : h == 4 ? h3 * 0.3 : 0.0; };
@@ -286,7 +286,7 @@ SRecording Flute(CParams& p) {
 }
 
 SRecording Bass(CParams& p) {
-  SPeriodicSpec s;
+  SPeriodicTone s;
   s.hz = GridHz(p.Get("base", 33));
   const double saw = p.Get("saw", 0.4), bright = p.Get("bright", 1400);
   s.amp = [saw](int h) { return (h == 1 ? 1.0 : 0.0) + saw / h; };
@@ -611,18 +611,18 @@ void Store(const SRecording& r, bool looped, TSample& out) {
 
 bool IsKnownKind(const std::string& kind) { return IsDrum(kind) || DefaultBase(kind) > 0; }
 
-SXmInstrument BuildInstrument(const SInstrumentSpec& spec, double tickSeconds, int lowMidi, int highMidi) {
-  if (!IsKnownKind(spec.kind)) throw InstrumentError("instrument " + spec.name + ": unknown kind " + spec.kind);
-  const bool drum = IsDrum(spec.kind), looped = IsLooped(spec.kind);
-  CParams p(spec);
+SXmInstrument BuildInstrument(const SInstrumentDef& def, double tickSeconds, int lowMidi, int highMidi) {
+  if (!IsKnownKind(def.kind)) throw InstrumentError("instrument " + def.name + ": unknown kind " + def.kind);
+  const bool drum = IsDrum(def.kind), looped = IsLooped(def.kind);
+  CParams p(def);
   SXmInstrument in;
-  in.name = spec.name;
+  in.name = def.name;
   if (drum) {
-    Store(Record(p, spec.kind), false, in);
+    Store(Record(p, def.kind), false, in);
   } else {
     // One recording an octave apart for each zone of notes: zone k, recorded
     // at base + 12k, plays the notes from 8 below to 3 above its recording.
-    const double base = p.Get("base", DefaultBase(spec.kind));
+    const double base = p.Get("base", DefaultBase(def.kind));
     auto zoneOf = [base](int midi) { return int(std::ceil((midi - 3 - base) / 12.0)); };
     int first = 0, last = 0;
     if (lowMidi > 0 && highMidi >= lowMidi) {
@@ -630,16 +630,16 @@ SXmInstrument BuildInstrument(const SInstrumentSpec& spec, double tickSeconds, i
       last = std::min(zoneOf(highMidi), first + 15);
     }
     for (int k = first; k <= last; ++k) {
-      SInstrumentSpec zone = spec;
+      SInstrumentDef zone = def;
       zone.params["base"] = base + 12 * k;
       CParams zp(zone);
-      SRecording r = Record(zp, spec.kind);
+      SRecording r = Record(zp, def.kind);
       p.Adopt(zp);
       if (k == first) {
         Store(r, looped, in);
       } else {
         in.moreSamples.emplace_back();
-        in.moreSamples.back().name = spec.name;
+        in.moreSamples.back().name = def.name;
         Store(r, looped, in.moreSamples.back());
       }
     }

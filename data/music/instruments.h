@@ -9,7 +9,7 @@
 
 #include "audio/xm_writer.h"
 
-struct SInstrumentSpec {
+struct SInstrumentDef {
   std::string name;
   std::string kind;
   std::map<std::string, double> params;
@@ -20,13 +20,13 @@ struct InstrumentError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The XM instrument for a spec. tickSeconds is the length of a tick at the
+// The XM instrument for a definition. tickSeconds is the length of a tick at the
 // song's tempo (envelope times are in ticks). A pitched kind is recorded once
 // an octave over the notes lowMidi..highMidi it plays, so that no note is
 // played far above its recording (its highs would fold over) or far below
 // (they would go dull). Drums and other unpitched kinds sound as recorded
 // at the note given by their "note" parameter.
-SXmInstrument BuildInstrument(const SInstrumentSpec& spec, double tickSeconds, int lowMidi, int highMidi);
+SXmInstrument BuildInstrument(const SInstrumentDef& def, double tickSeconds, int lowMidi, int highMidi);
 
-// True for kinds whose pitch follows the note played.
+// True for the kinds the synthesiser makes.
 bool IsKnownKind(const std::string& kind);

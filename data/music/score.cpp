@@ -89,7 +89,8 @@ private:
   void Chords(Grid& grid, const std::vector<int>& channels, const SPartText& part, int rows,
               const std::vector<const SChord*>& chords, int instrument) const;
   void Drums(Grid& grid, const SPartText& part, int rows) const;
-  const SPartText& Resolve(const SSection& s, const std::string& key, const SPartText& part, int depth) const;
+  // A part as written, or the part "same SECTION" points to.
+  const SPartText& Resolve(const std::string& key, const SPartText& part, int depth) const;
   SXmPattern BuildPattern(const SSection& s) const;
   uint8_t Volume(const SChannel& c, char accent) const;
 
@@ -98,11 +99,11 @@ private:
   int tempo_ = 120;
   int speed_ = 6;
   int bar_ = 16;
-  double peak_ = -9;
+  double peak_ = -10;
   bool once_ = false;
   std::string loop_;
   int loopLine_ = 0;
-  std::vector<SInstrumentSpec> instruments_;
+  std::vector<SInstrumentDef> instruments_;
   std::vector<int> instrumentLines_;
   std::vector<SChannel> channels_;
   std::map<char, int> drums_;  // grid letter -> instrument
@@ -173,20 +174,20 @@ const SSection& CScore::FindSection(const std::string& name, int line) const {
 
 void CScore::InstrumentLine(const SLine& l) {
   if (l.words.size() < 3) Fail(l.number, "instrument NAME KIND [key=value...]");
-  SInstrumentSpec spec;
-  spec.name = l.words[1];
-  spec.kind = l.words[2];
-  if (!IsKnownKind(spec.kind)) Fail(l.number, "unknown instrument kind " + spec.kind);
+  SInstrumentDef def;
+  def.name = l.words[1];
+  def.kind = l.words[2];
+  if (!IsKnownKind(def.kind)) Fail(l.number, "unknown instrument kind " + def.kind);
   for (size_t i = 3; i < l.words.size(); ++i) {
     const std::string& w = l.words[i];
     size_t eq = w.find('=');
     if (eq == std::string::npos || eq == 0) Fail(l.number, "expected key=value, got " + w);
-    spec.params[w.substr(0, eq)] = Real(w.substr(eq + 1), l.number);
+    def.params[w.substr(0, eq)] = Real(w.substr(eq + 1), l.number);
   }
-  for (const SInstrumentSpec& other : instruments_)
-    if (other.name == spec.name) Fail(l.number, "instrument " + spec.name + " twice");
+  for (const SInstrumentDef& other : instruments_)
+    if (other.name == def.name) Fail(l.number, "instrument " + def.name + " twice");
   if (instruments_.size() >= 128) Fail(l.number, "more than 128 instruments");
-  instruments_.push_back(spec);
+  instruments_.push_back(def);
   instrumentLines_.push_back(l.number);
 }
 
@@ -722,11 +723,11 @@ void CScore::Drums(Grid& grid, const SPartText& part, int rows) const {
         const char lower = char(std::tolower(uint8_t(c)));
         auto d = drums_.find(lower);
         if (d == drums_.end()) Fail(part.line, std::string("groove ") + name + ": no drum " + c);
-        const SInstrumentSpec& spec = instruments_[size_t(d->second)];
+        const SInstrumentDef& def = instruments_[size_t(d->second)];
         // A drum sounds at its "note"; a pitched one (a tom) at its own pitch.
-        auto note = spec.params.find("note");
-        auto base = spec.params.find("base");
-        const int midi = note != spec.params.end() ? int(note->second) : base != spec.params.end() ? int(base->second) : 60;
+        auto note = def.params.find("note");
+        auto base = def.params.find("base");
+        const int midi = note != def.params.end() ? int(note->second) : base != def.params.end() ? int(base->second) : 60;
         SXmCell cell{uint8_t(midi - 11), uint8_t(d->second + 1), Volume(channels_[size_t(channel)], c != lower ? '!' : 0), 0, 0};
         Place(grid, channel, row + int(k), cell, part.line);
       }
@@ -735,15 +736,14 @@ void CScore::Drums(Grid& grid, const SPartText& part, int rows) const {
   }
 }
 
-const SPartText& CScore::Resolve(const SSection& s, const std::string& key, const SPartText& part, int depth) const {
+const SPartText& CScore::Resolve(const std::string& key, const SPartText& part, int depth) const {
   if (part.words.size() == 2 && part.words[0] == "same") {
     if (depth > 8) Fail(part.line, "same ... refers round in a circle");
     const SSection& other = FindSection(part.words[1], part.line);
     auto it = other.parts.find(key);
     if (it == other.parts.end()) Fail(part.line, "section " + other.name + " has no part " + key);
-    return Resolve(other, key, it->second, depth + 1);
+    return Resolve(key, it->second, depth + 1);
   }
-  (void)s;
   return part;
 }
 
@@ -755,7 +755,7 @@ SXmPattern CScore::BuildPattern(const SSection& s) const {
   std::vector<bool> taken(channels_.size(), false);
   for (const auto& [key, written] : s.parts) {
     if (key == "chords") continue;
-    const SPartText& part = Resolve(s, key, written, 0);
+    const SPartText& part = Resolve(key, written, 0);
     if (key == "drums") {
       Drums(grid, part, rows);
       for (const std::string& name : part.words) {

@@ -20,27 +20,29 @@ struct SRecipe {
   SSound (*make)();
 };
 
-// The families, in the order of the game's sample table within each.
+// The families.
 void AddUiSounds(std::vector<SRecipe>& out);
 void AddHeroSounds(std::vector<SRecipe>& out);
 void AddBonusSounds(std::vector<SRecipe>& out);
 void AddItemSounds(std::vector<SRecipe>& out);  // bombs, coins, monsters
 void AddBossSounds(std::vector<SRecipe>& out);
-// Every recipe, in the game's load order.
+// Every recipe.
 std::vector<SRecipe> AllRecipes();
 
 // Peak levels, dBFS. The mixer adds without a limiter, over music that peaks
-// at -9, so the levels leave room for what plays together in real play
-// (measured in headless runs of the levels, see data/README.md): a one-shot
-// sits at -6; sounds that come several at once sit lower.
-inline constexpr double kPeak = -6;
-// The big ones of a fight (blasts, boss shots) come two and three at a time:
-// 2 dB lower, squeezed to keep their weight.
-inline constexpr double kBigPeak = -8;
+// at -10, so the levels leave room for what plays together in real play
+// (measured in headless runs of the levels, boss fights included, see
+// data/README.md): a one-shot sits at -8; what comes several at once lower.
+inline constexpr double kPeak = -8;
+// Blasts come two and three at a time: squeezed, so they keep their weight.
+inline constexpr double kBigPeak = -9;
+// What crowds a fight: throws (the flyers drop bombs with the same sound),
+// a bomb appearing or bouncing, the bosses' moves, shots and spawns.
+inline constexpr double kBusyPeak = -10;
 // Monsters one blast kills start in the same frame: copies add up exactly.
-inline constexpr double kStackPeak = -14;
+inline constexpr double kStackPeak = -15;
 // Coins taken in a run, five or six overlapping.
-inline constexpr double kRunPeak = -17;
+inline constexpr double kRunPeak = -18;
 
 SSound Mono(const synth::Wave& wave, double peakDb = kPeak);
 SSound Stereo(const synth::SStereo& wave, double peakDb = kPeak);

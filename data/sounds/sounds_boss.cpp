@@ -13,9 +13,9 @@ using namespace parts;
 namespace {
 
 // The fight loops sit well under the one-shots: they never stop. Each peaks
-// where its loudness comes near -24 dBFS RMS (the wing beats of boss 2 are
+// where its loudness comes near -26 dBFS RMS (the wing beats of boss 2 are
 // all peaks, the engine of boss 4 is dense).
-constexpr double kLoopPeak = -14;
+constexpr double kLoopPeak = -16;
 
 // A swell that is silent at both ends of a cycle.
 CCurve Swell(double len, double attack, double release) {
@@ -23,14 +23,15 @@ CCurve Swell(double len, double attack, double release) {
 }
 
 // Boss 1, the meadow brute, walks and leaps. Its stomp: a deep thud and a
-// rumble. The game starts up to ten overlapping copies per stomp, so one sits
-// far down.
+// rumble. The game asks for it every frame of the pause, up to ten copies at
+// once; at a high frame rate all ten start in one device pull, so one copy
+// sits 27 dB down and ten together near -7.
 SSound BossMove1() {
   Wave w = Thump(75, 34, 0.55, 0.12);
   Wave rumble = Burst(0.5, 30, 220, 0.4, 401);
   Mix(w, rumble, 0, 0.6);
   Mix(w, Crackle(0.3, 40, 900, 402), 0.01, 0.2);
-  return Mono(w, -20);
+  return Mono(w, -27);
 }
 
 // Its leap: a grunt and the rush of a heavy body going up.
@@ -38,7 +39,7 @@ SSound BossJump1() {
   Wave w = Growl(0.28, CCurve::Exp({{0, 95}, {0.28, 130}}), 550, 950, 3, 411);
   Amp(w, CCurve({{0, 0}, {0.03, 1}, {0.2, 0.8}, {0.28, 0}}));
   Mix(w, Whoosh(0.6, 250, 1400, 1.2, 412, 0.6), 0.05, 0.7);
-  return Mono(w);
+  return Mono(w, kBusyPeak);
 }
 
 // Its fight: heavy breathing, a rasping in-breath and a growled out-breath.
@@ -78,7 +79,7 @@ SSound BossShoot2() {
     Mix(w, Burst(0.06, 3000, 10000, 0.05, uint32_t(442 + i)), 0.02 + 0.022 * i, 0.15);
   }
   Drive(w, 2);
-  return Stereo(Reverb(w, 0.4, 0.4, 0.15, 0.3), kBigPeak);
+  return Stereo(Reverb(w, 0.4, 0.4, 0.15, 0.3), kBusyPeak);
 }
 
 // Its fight: great wings beating, with a rasp in the throat between beats.
@@ -122,7 +123,7 @@ SSound BossMonstersBorn3() {
   LowPass(squeak, 4000);
   Amp(squeak, CCurve({{0, 0}, {0.02, 1}, {0.22, 0}}));
   Mix(w, squeak, 0.2, 0.4);
-  return Mono(w, kPeak);
+  return Mono(w, kBusyPeak);
 }
 
 // Its fight: a swamp that churns as the boss swings, bubbling up.
@@ -180,7 +181,7 @@ SSound BossRocketShoot4() {
   Amp(whistle, CCurve({{0, 0}, {0.1, 0.5}, {len, 0}}));
   Mix(w, whistle, 0.05, 0.25);
   Drive(w, 2);
-  return Stereo(Reverb(w, 0.45, 0.5, 0.15, 0.35), kBigPeak);
+  return Stereo(Reverb(w, 0.45, 0.5, 0.15, 0.35), kBusyPeak);
 }
 
 // Teleport (bosses 4 and 5): a warp that swirls up, folds and falls back.
@@ -192,7 +193,7 @@ SSound BossTeleporting4() {
   Mix(w, second, 0, 0.6);
   Amp(w, CCurve({{0, 0}, {0.1, 1}, {0.9, 0.8}, {len, 0}}));
   Mix(w, Glitter(len, 50, 5000, 511), 0, 0.4);
-  return Stereo(Reverb(w, 0.7, 0.3, 0.3, 0.5));
+  return Stereo(Reverb(w, 0.7, 0.3, 0.3, 0.5), kBusyPeak);
 }
 
 // Its fight: an engine's pulsing hum, a servo whining up and down and the

@@ -38,7 +38,7 @@ SSound BombFly1() {
   Wave w = Whoosh(0.28, 700, 2600, 2.5, 211, 0.35);
   Mix(w, Burst(0.28, 5000, 9000, 0.3, 212), 0, 0.06);
   LowPass(w, 7000);
-  return Mono(w, kPeak);
+  return Mono(w, kBusyPeak);
 }
 
 // Bouncing bomb: the swish with a rubbery upward twang.
@@ -48,7 +48,7 @@ SSound BombFly2() {
   Wave twang = Osc(EWave::Triangle, 0.22, Wobble(CCurve::Exp({{0, 200}, {0.22, 420}}), 22, 120));
   Amp(twang, Perc(0.003, 0.22));
   Mix(w, twang, 0, 0.6);
-  return Mono(w, kPeak);
+  return Mono(w, kBusyPeak);
 }
 
 // Floating bomb: a hollow, wavering whistle that hangs in the air.
@@ -58,7 +58,7 @@ SSound BombFly3() {
   Mix(w, Osc(EWave::Triangle, len, Wobble(CCurve::Exp({{0, 260}, {len, 330}}), 9, 70)), 0, 0.4);
   Amp(w, CCurve({{0, 0}, {0.04, 1}, {0.25, 0.7}, {len, 0}}));
   Mix(w, Whoosh(len, 600, 1500, 1.5, 231, 0.3), 0, 0.4);
-  return Mono(w, kPeak);
+  return Mono(w, kBusyPeak);
 }
 
 // Homing bomb: a rocket, an ignition crack and a rising jet whistle.
@@ -72,7 +72,7 @@ SSound BombFly4() {
   Wave whistle = Osc(EWave::Sine, len, CCurve::Exp({{0, 900}, {len, 2400}}));
   Amp(whistle, CCurve({{0, 0}, {0.05, 1}, {len, 0}}));
   Mix(w, whistle, 0.02, 0.25);
-  return Mono(w, kPeak);
+  return Mono(w, kBusyPeak);
 }
 
 // Lobbed bomb: a hollow mortar pop and a slow falling whistle.
@@ -83,7 +83,7 @@ SSound BombFly5() {
   Wave whistle = Osc(EWave::Sine, len, CCurve::Exp({{0, 1900}, {len, 1100}}));
   Amp(whistle, CCurve({{0, 0}, {0.1, 0.7}, {len, 0}}));
   Mix(w, whistle, 0.06, 0.35);
-  return Mono(w, kPeak);
+  return Mono(w, kBusyPeak);
 }
 
 // A bonus appears in a cell: a quick glissando up to a small bell.
@@ -106,7 +106,7 @@ SSound BombBorn() {
   }));
   Mix(w, fuse, 0.03, 0.25);
   Mix(w, Crackle(0.3, 50, 3500, 272), 0.03, 0.5);
-  return Mono(w, kBigPeak);
+  return Mono(w, kBusyPeak);
 }
 
 // The blast: noise through a low-pass that sweeps from 4 kHz to 200 Hz over
@@ -142,11 +142,11 @@ SSound MonsterDie() {
 
 // A coin landing or bouncing: a small, light tink of metal. The game plays
 // up to 32 at once (a bonus level's rain lands a handful in one frame), so it
-// sits 30 dB down.
+// sits 31 dB down.
 SSound CoinFall() {
   Wave w = Partials(0.11, 3100, {{1.0, 1.0, 0.09}, {1.53, 0.6, 0.06}, {2.44, 0.45, 0.05}, {3.7, 0.25, 0.03}}, 291);
   Mix(w, Burst(0.01, 4000, 12000, 0.006, 292), 0, 0.3);
-  return Mono(w, -30);
+  return Mono(w, -31);
 }
 
 // The bouncing bomb hits a wall or the floor: a rubbery bonk.
@@ -155,12 +155,12 @@ SSound BombJump() {
   Wave twang = Osc(EWave::Triangle, 0.2, Wobble(CCurve::Exp({{0, 330}, {0.2, 480}}), 24, 80));
   Amp(twang, Perc(0.002, 0.18));
   Mix(w, twang, 0.005, 0.5);
-  return Mono(w, kBigPeak);
+  return Mono(w, kBusyPeak);
 }
 
 // The bonus word is complete: a sparkling chord rolling up. Each of the five
-// letters plays it in the same frame, so one copy sits at -21 dBFS and the
-// five together near -7.
+// letters plays it in the same frame, so one copy sits at -22 dBFS and the
+// five together near -8.
 SSound BonusLevel() {
   Wave w = Arpeggio({67, 71, 74, 79, 83, 86, 91}, 0.05, [](double m, int i) {
     return Bell(NoteHz(m), 1.0, 1.0 + 0.5 * (i % 2), 1.4);
@@ -172,7 +172,7 @@ SSound BonusLevel() {
     Mix(w, pad, 0.3, 0.15);
   }
   Mix(w, Glitter(1.2, 50, 6500, 301), 0.3, 0.5);
-  return Stereo(Reverb(w, 0.7, 0.3, 0.3, 0.6), -21);
+  return Stereo(Reverb(w, 0.7, 0.3, 0.3, 0.6), -22);
 }
 
 }  // namespace

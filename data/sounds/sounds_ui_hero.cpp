@@ -64,10 +64,10 @@ Wave Step(uint32_t seed, double centre, double heelHz, double length) {
   return w;
 }
 
-SSound HeroStep1() { return Mono(Step(41, 1100, 140, 0.315), -12); }
-SSound HeroStep2() { return Mono(Step(42, 1350, 125, 0.330), -13); }
-SSound HeroStep3() { return Mono(Step(43, 950, 150, 0.320), -12); }
-SSound HeroStep4() { return Mono(Step(44, 1250, 135, 0.325), -13); }
+SSound HeroStep1() { return Mono(Step(41, 1100, 140, 0.315), -14); }
+SSound HeroStep2() { return Mono(Step(42, 1350, 125, 0.330), -15); }
+SSound HeroStep3() { return Mono(Step(43, 950, 150, 0.320), -14); }
+SSound HeroStep4() { return Mono(Step(44, 1250, 135, 0.325), -15); }
 
 // Jump: a square sweeping 300 to 700 Hz over 150 ms that dies away fast,
 // 260 ms in all so that a held jump key (200 ms) plays it once.
@@ -103,7 +103,7 @@ SSound HeroFall() {
 
 // The hero is hit: four sagging notes, the last one wobbling out, over a
 // knock. 1.4 s, longer than the second the game keeps asking for it. What
-// kills the hero is often a blast, so it sits 3 dB under the others.
+// kills the hero is often a blast, so it sits 2 dB under the others.
 SSound HeroDie() {
   Wave w;
   Mix(w, Thump(300, 90, 0.15, 0.08), 0, 0.8);
@@ -121,7 +121,7 @@ SSound HeroDie() {
     Mix(w, n, at, 0.9);
     at += len + 0.02;
   }
-  return Stereo(Reverb(w, 0.4, 0.5, 0.15, 0.25), kPeak - 3);
+  return Stereo(Reverb(w, 0.4, 0.5, 0.15, 0.25), kPeak - 2);
 }
 
 // The level is won: a rising fanfare to a bright held chord.

@@ -117,7 +117,6 @@ private:
 }  // namespace
 
 size_t Frames(double seconds) { return seconds <= 0 ? 0 : size_t(std::llround(seconds * kRate)); }
-double Seconds(const Wave& wave) { return double(wave.size()) / kRate; }
 double NoteHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
 
 CRandom::CRandom(uint32_t seed) : state_(seed ? seed : 0x9E3779B9u) {}
@@ -158,14 +157,6 @@ CCurve Wobble(CCurve base, double rateHz, double cents, double startSeconds) {
     if (t < startSeconds) return base(t);
     return base(t) * std::pow(2.0, cents / 1200.0 * std::sin(2 * kPi * rateHz * (t - startSeconds)));
   });
-}
-
-CCurve Adsr(double attack, double decay, double sustain, double hold, double release) {
-  return CCurve({{0, 0},
-                 {attack, 1},
-                 {attack + decay, sustain},
-                 {attack + decay + hold, sustain},
-                 {attack + decay + hold + release, 0}});
 }
 
 CCurve Perc(double attack, double decay) {
@@ -286,10 +277,6 @@ void Amp(Wave& wave, const CCurve& gain) {
   for (size_t i = 0; i < wave.size(); ++i) wave[i] = float(wave[i] * gain(double(i) / kRate));
 }
 
-void Gain(Wave& wave, double gain) {
-  for (float& v : wave) v = float(v * gain);
-}
-
 void Drive(Wave& wave, double drive) {
   const double peak = Peak(wave);
   if (peak <= 0 || drive <= 0) return;
@@ -310,15 +297,6 @@ void Ring(Wave& wave, double hz) {
   for (size_t i = 0; i < wave.size(); ++i) wave[i] = float(wave[i] * std::sin(2 * kPi * hz * double(i) / kRate));
 }
 
-void Echo(Wave& wave, double delay, double feedback, int repeats) {
-  const Wave dry = wave;
-  double g = 1;
-  for (int r = 1; r <= repeats; ++r) {
-    g *= feedback;
-    Mix(wave, dry, delay * r, g);
-  }
-}
-
 void Mix(Wave& dst, const Wave& src, double at, double gain) {
   const size_t from = Frames(at);
   if (dst.size() < from + src.size()) dst.resize(from + src.size(), 0.0f);
@@ -331,20 +309,6 @@ float Peak(const Wave& wave) {
   float peak = 0;
   for (float v : wave) peak = std::max(peak, std::fabs(v));
   return peak;
-}
-
-double Rms(const Wave& wave) {
-  if (wave.empty()) return 0;
-  double sum = 0;
-  for (float v : wave) sum += double(v) * v;
-  return std::sqrt(sum / double(wave.size()));
-}
-
-void Fade(Wave& wave, double in, double out) {
-  const size_t n = wave.size();
-  const size_t a = std::min(n, Frames(in)), b = std::min(n, Frames(out));
-  for (size_t i = 0; i < a; ++i) wave[i] = float(wave[i] * double(i) / double(a));
-  for (size_t i = 0; i < b; ++i) wave[n - 1 - i] = float(wave[n - 1 - i] * double(i) / double(b));
 }
 
 void TrimTail(Wave& wave, double db) {
@@ -365,19 +329,6 @@ void TrimTail(SStereo& wave, double db) {
   last += Frames(0.01);
   if (wave.left.size() > last) wave.left.resize(last);
   if (wave.right.size() > last) wave.right.resize(last);
-}
-
-SStereo Pan(const Wave& wave, double pan) {
-  const double angle = (std::clamp(pan, -1.0, 1.0) + 1) * kPi / 4;
-  SStereo out{wave, wave};
-  Gain(out.left, std::cos(angle) * std::sqrt(2.0));
-  Gain(out.right, std::sin(angle) * std::sqrt(2.0));
-  return out;
-}
-
-void Mix(SStereo& dst, const SStereo& src, double at, double gain) {
-  Mix(dst.left, src.left, at, gain);
-  Mix(dst.right, src.right, at, gain);
 }
 
 SStereo Reverb(const SStereo& dry, double size, double damp, double wet, double tail) {

@@ -1,6 +1,6 @@
 // The synthesiser behind the open data set's sounds and the instruments of its
-// music: oscillators, noise, curves and envelopes, filters, distortion, echo
-// and a small reverb, working on mono float waves at 44100 Hz (full scale 1.0).
+// music: oscillators, noise, curves and envelopes, filters, distortion and a
+// small reverb, working on mono float waves at 44100 Hz (full scale 1.0).
 // Everything is deterministic: noise comes from seeded generators, nothing
 // reads a clock.
 #pragma once
@@ -20,7 +20,6 @@ inline constexpr double kPi = 3.14159265358979323846;
 using Wave = std::vector<float>;
 
 size_t Frames(double seconds);
-double Seconds(const Wave& wave);
 // Frequency of a MIDI note (69 is A4, 440 Hz).
 double NoteHz(double midi);
 
@@ -53,8 +52,6 @@ private:
 
 // base times a sine wobble of depth cents at rate Hz (vibrato, sirens).
 CCurve Wobble(CCurve base, double rateHz, double cents, double startSeconds = 0);
-// Attack, decay to sustain, hold, release: a gain curve.
-CCurve Adsr(double attack, double decay, double sustain, double hold, double release);
 // A hit: rises in attack seconds, then falls by 60 dB over decay seconds.
 CCurve Perc(double attack, double decay);
 
@@ -88,7 +85,6 @@ void PeakEq(Wave& wave, double hz, double q, double gainDb);
 
 // Multiplies by a gain curve.
 void Amp(Wave& wave, const CCurve& gain);
-void Gain(Wave& wave, double gain);
 // Soft saturation (tanh), drive 1 is gentle, 10 is a fuzz; output at the
 // input's peak level.
 void Drive(Wave& wave, double drive);
@@ -96,15 +92,10 @@ void Drive(Wave& wave, double drive);
 void Crush(Wave& wave, int bits, int hold);
 // Ring modulation by a sine at hz.
 void Ring(Wave& wave, double hz);
-// Echo taps: each repeat delay seconds later, feedback times as loud.
-void Echo(Wave& wave, double delay, double feedback, int repeats);
 // Adds src into dst from at seconds on, growing dst as needed.
 void Mix(Wave& dst, const Wave& src, double at = 0, double gain = 1);
 Wave Silence(double seconds);
 float Peak(const Wave& wave);
-double Rms(const Wave& wave);
-// Linear fades in and out over the given seconds.
-void Fade(Wave& wave, double in, double out);
 // Drops the tail once it stays below db relative to the peak.
 void TrimTail(Wave& wave, double db);
 
@@ -112,9 +103,6 @@ struct SStereo {
   Wave left;
   Wave right;
 };
-// pan -1 is left, 0 centre, +1 right (constant power).
-SStereo Pan(const Wave& wave, double pan);
-void Mix(SStereo& dst, const SStereo& src, double at = 0, double gain = 1);
 // A room after the dry sound: size 0..1 (decay), damp 0..1 (dull tail), wet
 // level; tail seconds are added after the dry sound ends.
 SStereo Reverb(const SStereo& dry, double size, double damp, double wet, double tail);

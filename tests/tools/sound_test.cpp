@@ -139,7 +139,7 @@ TEST(BuiltSoundFiles, EverySampleRendersWholeClearAndWithoutClicks) {
     EXPECT_EQ(r.clipped, 0);
     EXPECT_LE(r.peakDb, -2.5);
     // Even the lightest (a coin landing, which plays 32 at once) is heard.
-    EXPECT_GT(r.peakDb, -31.0);
+    EXPECT_GT(r.peakDb, -32.0);
     // No click: both ends are at rest and the first and last 1 ms stay soft.
     const int edge = 44 * source.channels;
     int start = 0, end = 0, peak = 0;
