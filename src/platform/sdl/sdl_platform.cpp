@@ -25,6 +25,17 @@ enum : uint32_t { EVENT_CLOSE = 0, EVENT_STEER = 1, EVENT_FRAME = 2, EVENT_WARP 
 // Floor division: positions left of or above the picture stay negative.
 int FloorDiv(long a, long b) { return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b)); }
 
+// The pointer's place on the desktop, where the video driver knows it (not
+// on Wayland, nor on the dummy and offscreen drivers).
+bool DesktopPointer(int& x, int& y) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  std::string name = driver;
+  if (name != "x11" && name != "windows" && name != "cocoa") return false;
+  SDL_GetGlobalMouseState(&x, &y);
+  return true;
+}
+
 void DefaultShowMessage(SDL_Window* window, const char* text) {
   std::fprintf(stderr, "zandrel: %s (%s)\n", text, SDL_GetError());
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Zandrel", text, window);
@@ -32,13 +43,16 @@ void DefaultShowMessage(SDL_Window* window, const char* text) {
 
 }  // namespace
 
-CSdlPlatform::CSdlPlatform() : mainThread_(std::this_thread::get_id()) {
+CSdlPlatform::CSdlPlatform()
+    : mainThread_(std::this_thread::get_id()), pads_([](uint32_t bit, bool down) { OnPadKey(bit, down); }) {
   showMessage = [this](const char* text) { DefaultShowMessage(window_, text); };
+  globalPointer = DesktopPointer;
   display_.onFrameReady = [this] { PostOwnEvent(EVENT_FRAME); };
 }
 
 CSdlPlatform::~CSdlPlatform() {
   Close();
+  pads_.Stop();
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -51,18 +65,17 @@ int CSdlPlatform::Run(const SSdlOptions& options) {
 
 bool CSdlPlatform::Open(const SSdlOptions& options) {
   // The video system stands for the display object the window is shown by.
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  // Without it the program ends as a destroyed window does.
+  auto displayFailed = [this] {
     showMessage("DirectDrawCreateEx FAILED");
     windowGone_ = true;
+    LogMessage("WM_DESTROY");
     return false;
-  }
+  };
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return displayFailed();
   videoStarted_ = true;
   uint32_t base = SDL_RegisterEvents(EVENT_COUNT);
-  if (base == static_cast<uint32_t>(-1)) {
-    showMessage("DirectDrawCreateEx FAILED");
-    windowGone_ = true;
-    return false;
-  }
+  if (base == static_cast<uint32_t>(-1)) return displayFailed();
   eventBase_ = base;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // Focus loss must not minimise a full-screen window: the game pauses itself.
@@ -80,9 +93,13 @@ bool CSdlPlatform::Open(const SSdlOptions& options) {
   }
   int width = SCREEN_WIDTH * scale, height = SCREEN_HEIGHT * scale;
   Uint32 flags = SDL_WINDOW_SHOWN | (bWindowed.load() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  window_ = SDL_CreateWindow("Zandrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (failWindowCreation)
+    SDL_SetError("refused on purpose");
+  else
+    window_ = SDL_CreateWindow("Zandrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window_) {
-    std::fprintf(stderr, "zandrel: the window was not created (%s)\n", SDL_GetError());
+    // Nothing is shown: the log says why.
+    LogMessageFormat("ERROR: the window was not created (%s)", SDL_GetError());
     windowGone_ = true;
     return false;
   }
@@ -104,6 +121,10 @@ bool CSdlPlatform::Open(const SSdlOptions& options) {
     return false;
   }
   bDisplayReady.store(1);
+  // Pads plugged in now arrive as events; without controller support the
+  // keyboard and the mouse do.
+  pads_.SetFocus(foreground_.load());
+  pads_.Start(PlayerFilePath("gamecontrollerdb.txt"));
   return true;
 }
 
@@ -123,12 +144,14 @@ void CSdlPlatform::Pump(int timeoutMs) {
 
 void CSdlPlatform::HandleEvent(const SDL_Event& e) {
   if (windowGone_) return;
+  if (pads_.HandleEvent(e)) return;
   if (e.type >= eventBase_ && e.type < eventBase_ + EVENT_COUNT && eventBase_) {
     switch (e.type - eventBase_) {
       case EVENT_CLOSE:
         Close();
         break;
       case EVENT_STEER:
+        if (!pointerInside_) TrackPointerOutside();
         OnSteer(cursorX_.load(), cursorY_.load());
         break;
       case EVENT_FRAME:
@@ -173,10 +196,21 @@ void CSdlPlatform::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           foreground_.store(true);
           OnActivateApp(true);
+          pads_.SetFocus(true);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           foreground_.store(false);
+          pads_.SetFocus(false);
           OnActivateApp(false);
+          break;
+        case SDL_WINDOWEVENT_ENTER:
+          pointerInside_ = true;
+          break;
+        case SDL_WINDOWEVENT_LEAVE:
+          // No more motion events: from here on the position comes from the
+          // desktop, or is taken as outside the picture.
+          pointerInside_ = false;
+          TrackPointerOutside();
           break;
         default:
           break;
@@ -196,13 +230,23 @@ void CSdlPlatform::HandleEvent(const SDL_Event& e) {
       // Keys pressed with Alt belong to the system, not to the game.
       if (alt) break;
       if (sc == SDL_SCANCODE_F12 && !e.key.repeat) SaveScreenshot();
-      if (uint32_t vk = VirtualKeyFromSdl(e.key.keysym.sym, sc)) OnKey(vk, true);
+      if (uint32_t vk = VirtualKeyFromSdl(e.key.keysym)) {
+        // The release gives the same code, whatever NumLock or the layout
+        // did in between.
+        if (sc > SDL_SCANCODE_UNKNOWN && sc < SDL_NUM_SCANCODES) pressedVk_[sc] = vk;
+        OnKey(vk, true);
+      }
       break;
     }
-    case SDL_KEYUP:
+    case SDL_KEYUP: {
       // Releases always arrive, Alt or not, so no key stays held.
-      if (uint32_t vk = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode)) OnKey(vk, false);
+      SDL_Scancode sc = e.key.keysym.scancode;
+      uint32_t vk = 0;
+      if (sc > SDL_SCANCODE_UNKNOWN && sc < SDL_NUM_SCANCODES) std::swap(vk, pressedVk_[sc]);
+      if (!vk) vk = VirtualKeyFromSdl(e.key.keysym);
+      if (vk) OnKey(vk, false);
       break;
+    }
     case SDL_MOUSEMOTION:
       MouseMovedTo(e.motion.x, e.motion.y);
       break;
@@ -284,6 +328,19 @@ void CSdlPlatform::MouseMovedTo(int wx, int wy) {
   cursorY_.store(FloorDiv(static_cast<long>(wy - r.y) * SCREEN_HEIGHT, r.h));
 }
 
+void CSdlPlatform::TrackPointerOutside() {
+  int gx = 0, gy = 0;
+  if (window_ && globalPointer && globalPointer(gx, gy)) {
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    MouseMovedTo(gx - wx, gy - wy);
+  } else {
+    // Somewhere outside the picture: the steering puts it back in its box.
+    cursorX_.store(-1);
+    cursorY_.store(-1);
+  }
+}
+
 void CSdlPlatform::WarpCursor() {
   // Never take the pointer away from another application.
   if (!window_ || !foreground_.load()) return;
@@ -295,8 +352,10 @@ void CSdlPlatform::WarpCursor() {
 }
 
 void CSdlPlatform::UpdateCursorShape() {
-  if (!bAppActive.load() || !bDisplayReady.load()) return;
-  int want = bMenuCursor.load() ? SDL_ENABLE : SDL_DISABLE;
+  // Hidden only over the active game in play; an inactive application, or
+  // one whose display is being rebuilt, shows the normal pointer.
+  bool hide = bAppActive.load() && bDisplayReady.load() && foreground_.load() && !bMenuCursor.load();
+  int want = hide ? SDL_DISABLE : SDL_ENABLE;
   if (want == cursorShown_) return;
   SDL_ShowCursor(want);
   cursorShown_ = want;

@@ -13,6 +13,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_display.h"
+#include "platform/sdl/sdl_gamepad.h"
 
 struct SSdlOptions {
   int scale = 0;  // window scale; 0: the largest whole scale that fits
@@ -43,10 +44,16 @@ public:
   bool WindowGone() const { return windowGone_; }
   SDL_Window* Window() const { return window_; }
   CSdlDisplay& Display() { return display_; }
+  CSdlGamepads& Gamepads() { return pads_; }
 
   // Shows a failure to the player: a message box titled "Zandrel" (and a
   // line on stderr). Tests replace it.
   std::function<void(const char* text)> showMessage;
+  // The pointer on the desktop in screen coordinates; false when the video
+  // driver cannot tell. Tests replace it.
+  std::function<bool(int& x, int& y)> globalPointer;
+  // Tests: the window's creation fails.
+  bool failWindowCreation = false;
 
   // CPlatform.
   uint32_t Clock() override;
@@ -63,6 +70,8 @@ private:
   void ShowDisplayError(const char* text);
   void PostOwnEvent(uint32_t type);
   void MouseMovedTo(int windowX, int windowY);
+  // The pointer left the window: its desktop place mapped to client pixels.
+  void TrackPointerOutside();
   void WarpCursor();
   void UpdateCursorShape();
   void SaveScreenshot();
@@ -72,11 +81,14 @@ private:
   bool windowGone_ = false;
   bool videoStarted_ = false;
   CSdlDisplay display_;
+  CSdlGamepads pads_;
   CGameThread game_;
   uint32_t eventBase_ = 0;  // our event types: close, steer, frame, warp
   bool havePosition_ = false;
   int windowX_ = 0, windowY_ = 0;
   int cursorShown_ = -1;
+  bool pointerInside_ = true;
+  uint32_t pressedVk_[SDL_NUM_SCANCODES] = {};
   std::atomic<bool> foreground_{false};
   std::atomic<int> cursorX_{320}, cursorY_{240};
   std::atomic<bool> warpPending_{false};
