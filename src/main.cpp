@@ -13,6 +13,8 @@
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "game/trace.h"
+#include "menus/menu.h"
 #include "platform/demo_scene.h"
 #include "platform/files.h"
 #include "platform/headless/input_script.h"
@@ -40,13 +42,14 @@ const char* const USAGE =
     "  --script FILE          headless input: timed key and mouse events (see README)\n"
     "  --seed N               fix the random seed\n"
     "  --screenshot-at MS FILE  headless: write the frame at MS milliseconds as PNG (repeatable)\n"
+    "  --trace FILE           headless: write every actor after every play frame as CSV\n"
     "\n"
     "In the game: Alt+Enter toggles full screen, Alt+F4 closes, F12 saves a screenshot\n"
     "into the player folder.\n";
 
 struct SOptions {
   bool help = false, version = false, windowed = false, headless = false, demo = false;
-  std::string data, log, script;
+  std::string data, log, script, trace;
   int scale = 0;
   bool haveSeed = false;
   uint32_t seed = 0;
@@ -95,6 +98,10 @@ std::string ParseOptions(int argc, char** argv, SOptions& o) {
       const char* v = value("FILE");
       if (!v) return "--script needs a file name";
       o.script = v;
+    } else if (a == "--trace") {
+      const char* v = value("FILE");
+      if (!v) return "--trace needs a file name";
+      o.trace = v;
     } else if (a == "--scale") {
       if (!ParseUnsigned(value("N"), 16, n) || n < 1) return "--scale needs a whole number from 1 to 16";
       o.scale = static_cast<int>(n);
@@ -113,6 +120,7 @@ std::string ParseOptions(int argc, char** argv, SOptions& o) {
   }
   if (!o.headless && !o.script.empty()) return "--script works with --headless only";
   if (!o.headless && !o.screenshots.empty()) return "--screenshot-at works with --headless only";
+  if (!o.headless && !o.trace.empty()) return "--trace works with --headless only";
   return std::string();
 }
 
@@ -169,7 +177,29 @@ int main(int argc, char** argv) {
 
   if (options.headless) {
     InstallClockedAudioOutput();  // sounds play out in virtual time, unheard
-    return RunHeadless(headless);
+    std::FILE* traceFile = nullptr;
+    if (!options.trace.empty()) {
+      traceFile = std::fopen(options.trace.c_str(), "wb");
+      if (!traceFile) {
+        std::fprintf(stderr, "zandrel: cannot write the trace %s: %s\n", options.trace.c_str(), std::strerror(errno));
+        return 2;
+      }
+    }
+    CActorTrace trace(traceFile, true);
+    if (traceFile) {
+      trace.WriteHeader();
+      SetPlayTrace(&trace);
+    }
+    int code = RunHeadless(headless);
+    SetPlayTrace(nullptr);
+    if (traceFile) {
+      bool closed = std::fclose(traceFile) == 0;
+      if (trace.Failed() || !closed) {
+        std::fprintf(stderr, "zandrel: the trace %s could not be written whole\n", options.trace.c_str());
+        code = 1;
+      }
+    }
+    return code;
   }
 
   bWindowed.store(options.windowed ? 1 : 0);

@@ -167,6 +167,11 @@ void RunLevelPlay(SArgs& args) {
   level.levelNumber = LevelNumberOf(levelPath);
   if (!level.LoadLevelData(levelPath.c_str(), levelBytes.data(), levelBytes.size()))
     Fail(levelPath + " is not a level file (QXLSCR10)");
+  // The menu loads a boss level's pack and effects once the level has loaded.
+  if (level.levelType == LEVEL_TYPE_BOSS && level.bossNumber >= 1 && level.bossNumber <= 5) {
+    pResources->GetBossPack(level.bossNumber);
+    pResources->GetBossEffects(level.bossNumber);
+  }
   dwKeys.store(0);
   bMenuCursor.store(0);
   CenterCursor();

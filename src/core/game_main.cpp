@@ -1,5 +1,16 @@
 #include "core/game_thread.h"
 
-#include "core/log.h"
+#include <memory>
 
-void game_main() { LogLine("the game's menus are not built yet: nothing to play"); }
+#include "core/startup.h"
+#include "menus/menu.h"
+
+void game_main() {
+  StartupObjects();
+  if (!PlayLogos()) return;  // closed during the logos: nothing is saved
+  // A close during loading is seen by the main loop's first pass.
+  LoadEverything();
+  std::unique_ptr<CMenu> menu = CreateMenu();
+  MainLoop(*menu);
+  Shutdown(std::move(menu));
+}

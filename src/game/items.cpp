@@ -20,7 +20,7 @@ bool IsBombCode(int code) { return code >= 1 && code <= 5; }
 
 void CLevel::HeroPickups() {
   if (!hero || hero->state == HS_DYING) return;
-  const int32_t col = TruncToInt(hero->x) / LEVEL_CELL_SIZE, row = TruncToInt(hero->y) / LEVEL_CELL_SIZE;
+  const int32_t col = TruncPos(hero->x) / LEVEL_CELL_SIZE, row = TruncPos(hero->y) / LEVEL_CELL_SIZE;
   if (!(col > 0 && col < LEVEL_COLS && row > 0 && row < LEVEL_ROWS)) return;
   const int i = row * LEVEL_COLS + col;
   const int c = layers[LAYER_ITEMS][i];

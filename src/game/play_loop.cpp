@@ -115,10 +115,10 @@ void CLevel::MovementPass(int32_t dt) {
       if (y > 580.0f) y = -100.0f;
       if (ny > 580.0f) ny = -100.0f;
     }
-    const int32_t snapX = nx - x < 0.0f ? (TruncToInt(x) / LEVEL_CELL_SIZE) * LEVEL_CELL_SIZE + 1
-                                        : (TruncToInt(nx) / LEVEL_CELL_SIZE) * LEVEL_CELL_SIZE - 1;
-    const int32_t snapY = ny - y < 0.0f ? (TruncToInt(y) / LEVEL_CELL_SIZE) * LEVEL_CELL_SIZE + 1
-                                        : (TruncToInt(ny) / LEVEL_CELL_SIZE) * LEVEL_CELL_SIZE - 1;
+    const int32_t snapX = nx - x < 0.0f ? (TruncPos(x) / LEVEL_CELL_SIZE) * LEVEL_CELL_SIZE + 1
+                                        : (TruncPos(nx) / LEVEL_CELL_SIZE) * LEVEL_CELL_SIZE - 1;
+    const int32_t snapY = ny - y < 0.0f ? (TruncPos(y) / LEVEL_CELL_SIZE) * LEVEL_CELL_SIZE + 1
+                                        : (TruncPos(ny) / LEVEL_CELL_SIZE) * LEVEL_CELL_SIZE - 1;
 
     auto freeMove = [&] {
       a->x = nx;
@@ -130,7 +130,7 @@ void CLevel::MovementPass(int32_t dt) {
       freeMove();
       continue;
     }
-    const int32_t ix = TruncToInt(x), iy = TruncToInt(y), inx = TruncToInt(nx), iny = TruncToInt(ny);
+    const int32_t ix = TruncPos(x), iy = TruncPos(y), inx = TruncPos(nx), iny = TruncPos(ny);
     if (IsSolid(ix, iy)) {
       // Already inside a platform: no rebound, but kept off the outer margins.
       a->x = (nx < 32.0f || nx + 32.0f > 640.0f) ? static_cast<float>(snapX) : nx;

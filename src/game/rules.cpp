@@ -62,7 +62,7 @@ void CLevel::ApplyTouchRules() {
       ++coinsTaken[type];
       AddScore(kPoints[type]);
       CEffectData* popup = h ? (type == 0 ? h->scoreCoin1 : type == 1 ? h->scoreCoin2 : h->scoreCoin) : nullptr;
-      NewActor<CPersonageTemp>(this, TruncToInt(p->x), TruncToInt(p->y), popup, 1350);
+      NewActor<CPersonageTemp>(this, TruncPos(p->x), TruncPos(p->y), popup, 1350);
     }
     if (p->kind == KIND_HERO && q->kind == KIND_LETTER) {
       pGameEvents->OnTakeLetter();

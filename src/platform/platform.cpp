@@ -45,3 +45,7 @@ void CGameThread::Join() {
 }
 
 bool CGameThread::Joinable() const { return impl_ && impl_->thread.joinable(); }
+
+CGameThread CPlatform::StartHelperThread(std::function<void()> body) { return CGameThread(std::move(body)); }
+
+void CPlatform::JoinHelperThread(CGameThread& thread) { thread.Join(); }

@@ -9,6 +9,23 @@
 
 class CImage;
 
+// A thread of the game (game thread, loading thread). Joined by Join or the
+// destructor.
+class CGameThread {
+public:
+  CGameThread();
+  explicit CGameThread(std::function<void()> body);
+  ~CGameThread();
+  CGameThread(CGameThread&&) noexcept;
+  CGameThread& operator=(CGameThread&&) noexcept;
+  void Join();
+  bool Joinable() const;
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
 class CPlatform {
 public:
   virtual ~CPlatform() = default;
@@ -33,6 +50,12 @@ public:
   virtual bool IsForeground() = 0;
   virtual void GetCursorPos(int& x, int& y) = 0;
   virtual void SetCursorPos(int x, int y) = 0;
+
+  // The loading thread, started and joined by the game thread. In real time
+  // the two simply run side by side; a virtual clock takes them in turns,
+  // one sleep at a time, so that a run repeats exactly.
+  virtual CGameThread StartHelperThread(std::function<void()> body);
+  virtual void JoinHelperThread(CGameThread& thread);
 };
 
 // The platform in use. Until one is installed a headless platform serves
@@ -45,19 +68,3 @@ void SetPlatform(CPlatform* platform);
 inline uint32_t PlatformClock() { return Platform().Clock(); }
 inline void PlatformSleep(uint32_t ms) { Platform().Sleep(ms); }
 
-// A thread of the game (game thread, loading thread). Joined by Join or the
-// destructor.
-class CGameThread {
-public:
-  CGameThread();
-  explicit CGameThread(std::function<void()> body);
-  ~CGameThread();
-  CGameThread(CGameThread&&) noexcept;
-  CGameThread& operator=(CGameThread&&) noexcept;
-  void Join();
-  bool Joinable() const;
-
-private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
-};

@@ -16,78 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/e2e_support.h"
 #include "platform/demo_scene.h"
 #include "platform/png.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-struct SRun {
-  int code = -1;
-  std::string out, err;
-};
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-// Starts the binary with its own environment: player and runtime folders in
-// dir, SDL on its dummy drivers.
-pid_t Start(const CTempDir& dir, const std::vector<std::string>& args, const std::string& tag) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setenv("XDG_DATA_HOME", dir.Path().c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    int out = ::open(dir.File(tag + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = ::open(dir.File(tag + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(ZANDREL_BINARY));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(ZANDREL_BINARY, argv.data());
-    ::_exit(127);
-  }
-  return pid;
-}
-
-SRun Finish(const CTempDir& dir, pid_t pid, const std::string& tag) {
-  SRun run;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.out = ReadText(dir.File(tag + ".out"));
-  run.err = ReadText(dir.File(tag + ".err"));
-  return run;
-}
-
-SRun RunZandrel(const CTempDir& dir, const std::vector<std::string>& args, const std::string& tag = "run") {
-  return Finish(dir, Start(dir, args, tag), tag);
-}
-
-// The colour of a picture's pixel as 0xRRGGBB.
-uint32_t At(const SRgbPicture& p, int x, int y) {
-  const uint8_t* c = p.rgb.data() + (static_cast<size_t>(y) * p.width + x) * 3;
-  return (c[0] << 16) | (c[1] << 8) | c[2];
-}
 
 // The display's picture of the two square colours (RGB565 through XRGB8888).
 constexpr uint32_t ORANGE = 0xFC8000;  // 565 0xFC00

@@ -39,6 +39,8 @@ protected:
     props.AddInt("MP1_RUN_VX", 60);
     props.AddInt("MA1_RUN_VX", 60);
     props.AddInt("MF1_FLY_V", 80);
+    props.AddInt("BOSS_02_LIVES", 5);
+    props.AddInt("BOSS_02_SPEED", 100);
     ASSERT_TRUE(props.WriteFile("FX\\PROPERTIES\\all.qxprps10"));
     WriteWholeFile(levelPath, WriteLevelFile(PlayLevel()));
     WriteWholeFile(scriptPath,
@@ -133,6 +135,26 @@ TEST_F(LevelPlay, AnEmptyFieldIsWonWithTheAllCoinsBonus) {
   ASSERT_NE(last, std::string::npos);
   const std::string row = csv.substr(last + 1);
   EXPECT_EQ(row.substr(row.find(',')), ",0,0,304,447,0,0,2\n") << row;
+}
+
+TEST_F(LevelPlay, BossAndBonusLevelsPlayTheirOwnWay) {
+  SLevelFile boss = PlayLevel();
+  boss.levelType = LEVEL_TYPE_BOSS;
+  boss.bossNumber = 2;
+  boss.Cell(LAYER_BOSS_PATH, 5, 3) = 0x41;
+  boss.Cell(LAYER_BOSS_PATH, 12, 3) = 0x42;
+  SLevelFile bonus = PlayLevel();
+  bonus.levelType = LEVEL_TYPE_BONUS;
+  bonus.bonusKindOn[0] = 1;
+  bonus.Cell(LAYER_BONUS_SPOTS, 10, 8) = 1;
+  for (const auto& [f, kind] : {std::pair{boss, KIND_BOSS}, std::pair{bonus, KIND_COIN}}) {
+    WriteWholeFile(levelPath, WriteLevelFile(f));
+    const std::string trace = out.File("special.csv");
+    SRunResult r = Play({"--ms", "8000", "--trace", trace});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "playState=2 score=0 lives=10\n");
+    EXPECT_NE(ReadWholeFile(trace).find("," + std::to_string(kind) + ","), std::string::npos) << int(kind);
+  }
 }
 
 TEST_F(LevelPlay, MistakesFailWithOneLine) {

@@ -15,13 +15,6 @@ void CPersonage::Update() {}
 
 uint32_t CPersonage::Now() const { return level->Now(); }
 
-int32_t TruncToInt(float v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483520.0f) return 2147483520;
-  if (v <= -2147483520.0f) return -2147483520;
-  return static_cast<int32_t>(v);
-}
-
 int32_t TuningInt(int index) { return pprAll ? pprAll->GetInt(index) : 0; }
 
 float TuningSpeed(int index) { return static_cast<float>(TuningInt(index) / 1000.0); }

@@ -91,16 +91,13 @@ T* NewActor(Args&&... args) {
   return actor;
 }
 
-// Conversion of an actor coordinate toward zero, as cells and effect
-// positions take it; values beyond the 32-bit range (a damaged speed can carry
-// an actor anywhere) saturate and NaN gives 0, so no conversion is undefined.
-int32_t TruncToInt(float v);
 // A tuning value by its index (pprAll), 0 while no tuning file is loaded.
 int32_t TuningInt(int index);
 // A speed tuning value in pixels per millisecond (value / 1000).
 float TuningSpeed(int index);
-// A position truncated toward zero; values far outside the field (a damaged
-// speed can carry an actor anywhere) saturate instead of overflowing.
+// A position truncated toward zero, as cells and effect positions take it;
+// values beyond the 32-bit range (a damaged speed can carry an actor anywhere)
+// saturate and NaN gives 0, so no conversion is undefined.
 int32_t TruncPos(float v);
 // An effect id by name; null when the set is missing or has no such effect.
 CEffectData* FindEffect(CEffectSet* set, const char* name);

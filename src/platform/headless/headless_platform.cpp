@@ -13,8 +13,87 @@ uint32_t CHeadlessPlatform::Clock() { return clock.load(std::memory_order_relaxe
 void CHeadlessPlatform::Sleep(uint32_t ms) {
   // Virtual time: sleeping moves the clock; Sleep(0) still yields so that a
   // second thread gets its turn.
+  if (ms && SleepInTurn(ms)) return;
   if (ms) clock.fetch_add(ms, std::memory_order_relaxed);
   std::this_thread::yield();
+}
+
+bool CHeadlessPlatform::SleepInTurn(uint32_t ms) {
+  std::unique_lock<std::mutex> guard(turnLock);
+  if (!helperActive) return false;
+  std::thread::id self = std::this_thread::get_id();
+  STurnTaker* me = self == driver.id ? &driver : self == helper.id ? &helper : nullptr;
+  if (!me) return false;
+  STurnTaker* other = me == &driver ? &helper : &driver;
+  me->wake = clock.load(std::memory_order_relaxed) + ms;
+  bool otherFirst = other->state == ETurn::Sleeping &&
+                    (other->wake < me->wake || (other->wake == me->wake && other == &driver));
+  if (!otherFirst) {
+    clock.store(me->wake, std::memory_order_relaxed);
+    return true;
+  }
+  // Whoever wakes this thread sets the clock to its wake time first.
+  me->state = ETurn::Sleeping;
+  clock.store(other->wake, std::memory_order_relaxed);
+  other->state = ETurn::Running;
+  turnWake.notify_all();
+  turnWake.wait(guard, [me] { return me->state == ETurn::Running; });
+  return true;
+}
+
+void CHeadlessPlatform::HelperFinished() {
+  std::lock_guard<std::mutex> guard(turnLock);
+  helper.state = ETurn::Done;
+  if (driver.state == ETurn::Sleeping) {
+    clock.store(driver.wake, std::memory_order_relaxed);
+    driver.state = ETurn::Running;
+  }
+  turnWake.notify_all();
+}
+
+CGameThread CHeadlessPlatform::StartHelperThread(std::function<void()> body) {
+  std::unique_lock<std::mutex> guard(turnLock);
+  helperActive = true;
+  driver.id = std::this_thread::get_id();
+  helper = STurnTaker();
+  helper.state = ETurn::Sleeping;
+  CGameThread thread([this, body = std::move(body)] {
+    {
+      std::unique_lock<std::mutex> turn(turnLock);
+      helper.id = std::this_thread::get_id();
+      turnWake.wait(turn, [this] { return helper.state == ETurn::Running; });
+    }
+    body();
+    HelperFinished();
+  });
+  // The helper goes first, up to its first sleep; then the game thread
+  // goes on at the same time (a tie goes to the game thread).
+  driver.state = ETurn::Sleeping;
+  driver.wake = clock.load(std::memory_order_relaxed);
+  helper.state = ETurn::Running;
+  turnWake.notify_all();
+  turnWake.wait(guard, [this] { return driver.state == ETurn::Running; });
+  return thread;
+}
+
+void CHeadlessPlatform::JoinHelperThread(CGameThread& thread) {
+  {
+    std::unique_lock<std::mutex> guard(turnLock);
+    if (helperActive) {
+      // The game thread waits outside the clock: the helper's sleeps alone move it now.
+      driver.state = ETurn::Joining;
+      if (helper.state == ETurn::Sleeping) {
+        clock.store(helper.wake, std::memory_order_relaxed);
+        helper.state = ETurn::Running;
+        turnWake.notify_all();
+      }
+      turnWake.wait(guard, [this] { return helper.state == ETurn::Done; });
+      helperActive = false;
+      driver = STurnTaker();
+      helper = STurnTaker();
+    }
+  }
+  thread.Join();
 }
 
 bool CHeadlessPlatform::PrepareFrame() {

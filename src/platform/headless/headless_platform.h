@@ -3,8 +3,10 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -22,6 +24,11 @@ public:
   bool IsForeground() override;
   void GetCursorPos(int& x, int& y) override;
   void SetCursorPos(int x, int y) override;
+  // The game thread and its helper take turns: only one of them runs at a
+  // time, and each sleep hands the clock to whichever wakes first (the game
+  // thread on a tie), so both see the same times on every run.
+  CGameThread StartHelperThread(std::function<void()> body) override;
+  void JoinHelperThread(CGameThread& thread) override;
 
   // Test and tool controls.
   void SetClock(uint32_t ms);
@@ -40,6 +47,22 @@ public:
   uint32_t SteerPosts() const { return steerPosts.load(); }
 
 private:
+  enum class ETurn { Running, Sleeping, Joining, Done };
+  struct STurnTaker {
+    std::thread::id id;
+    ETurn state = ETurn::Done;
+    uint32_t wake = 0;
+  };
+  // A sleep of one of the two turn-takers; false when no helper runs or the
+  // caller is neither.
+  bool SleepInTurn(uint32_t ms);
+  void HelperFinished();
+
+  std::mutex turnLock;
+  std::condition_variable turnWake;
+  bool helperActive = false;
+  STurnTaker driver, helper;
+
   std::atomic<uint32_t> clock{0};
   std::atomic<bool> foreground{true};
   std::atomic<bool> prepareResult{true};
