@@ -12,15 +12,24 @@
 #include "core/log.h"
 #include "core/screen.h"
 #include "platform/files.h"
+#include "platform/headless/scripted_platform.h"
 #include "platform/input.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/window_icon.h"
 
 namespace {
 
 // The process clock counts from static construction, before main runs.
 const std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 
-enum : uint32_t { EVENT_CLOSE = 0, EVENT_STEER = 1, EVENT_FRAME = 2, EVENT_WARP = 3, EVENT_COUNT = 4 };
+enum : uint32_t {
+  EVENT_CLOSE = 0,
+  EVENT_STEER = 1,
+  EVENT_FRAME = 2,
+  EVENT_WARP = 3,
+  EVENT_TOGGLE = 4,  // a recorded game stands still for the display toggle
+  EVENT_COUNT = 5
+};
 
 // Floor division: positions left of or above the picture stay negative.
 int FloorDiv(long a, long b) { return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b)); }
@@ -41,10 +50,24 @@ void DefaultShowMessage(SDL_Window* window, const char* text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Zandrel", text, window);
 }
 
+SScriptEvent LiveEvent(EScriptAction action, uint32_t code = 0, bool down = false) {
+  SScriptEvent e;
+  e.action = action;
+  e.code = code;
+  e.down = down;
+  return e;
+}
+
 }  // namespace
 
 CSdlPlatform::CSdlPlatform()
-    : mainThread_(std::this_thread::get_id()), pads_([](uint32_t bit, bool down) { OnPadKey(bit, down); }) {
+    : mainThread_(std::this_thread::get_id()), pads_([this](uint32_t bit, bool down) {
+        // A replay hears only its recording.
+        if (recording_)
+          Feed(LiveEvent(EScriptAction::Pad, bit, down));
+        else if (!timeline_)
+          OnPadKey(bit, down);
+      }) {
   showMessage = [this](const char* text) { DefaultShowMessage(window_, text); };
   globalPointer = DesktopPointer;
   display_.onFrameReady = [this] { PostOwnEvent(EVENT_FRAME); };
@@ -103,9 +126,11 @@ bool CSdlPlatform::Open(const SSdlOptions& options) {
     windowGone_ = true;
     return false;
   }
+  SetWindowIcon(window_);
   // A new window is shown and restored: active, as its first size event says.
   bAppActive.store(1);
-  foreground_.store((SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0);
+  focused_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  foreground_.store(focused_);
   if (bWindowed.load()) {
     SDL_GetWindowPosition(window_, &windowX_, &windowY_);
     havePosition_ = true;
@@ -121,15 +146,35 @@ bool CSdlPlatform::Open(const SSdlOptions& options) {
     return false;
   }
   bDisplayReady.store(1);
+
+  if (options.recorder || options.replay) {
+    // The clock starts at 0 with the game, active and in the foreground,
+    // as a headless run's does.
+    timeline_ = std::make_unique<CScriptedPlatform>();
+    recording_ = options.recorder != nullptr;
+    if (options.replay) timeline_->SetScript(*options.replay);
+    timeline_->SetRecorder(options.recorder);
+    timeline_->SetRealTime(recording_);
+    timeline_->onDeliveryPoint = [this] { AtDeliveryPoint(); };
+    fedActive_ = true;
+    WindowActivity();
+  }
   // Pads plugged in now arrive as events; without controller support the
   // keyboard and the mouse do.
-  pads_.SetFocus(foreground_.load());
+  pads_.SetFocus(focused_);
   pads_.Start(PlayerFilePath("gamecontrollerdb.txt"));
   return true;
 }
 
 void CSdlPlatform::StartGame() {
-  game_ = CGameThread([] { GameThreadProc(nullptr); });
+  game_ = CGameThread([this] {
+    GameThreadProc(nullptr);
+    // A recorded game can end by its own close event: the window follows.
+    if (timeline_) {
+      gameEnded_.store(true);
+      PostOwnEvent(EVENT_CLOSE);
+    }
+  });
 }
 
 void CSdlPlatform::Pump(int timeoutMs) {
@@ -156,32 +201,48 @@ void CSdlPlatform::HandleEvent(const SDL_Event& e) {
         break;
       case EVENT_FRAME:
         display_.Present(false);
+        // A recorded game follows the pointer outside the window too.
+        if (recording_ && !pointerInside_) TrackPointerOutside();
         break;
       case EVENT_WARP:
         warpPending_.store(false);
         WarpCursor();
         break;
+      case EVENT_TOGGLE: {
+        bool ok = RebuildDisplay();
+        {
+          std::lock_guard<std::mutex> guard(toggleLock_);
+          toggleRunning_ = false;
+        }
+        toggleWake_.notify_all();
+        if (!ok) return;
+        break;
+      }
     }
     return;
   }
   switch (e.type) {
     case SDL_QUIT:
-      Close();
+      PlayerClose();
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          Close();
+          PlayerClose();
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-          bAppActive.store(0);
+          minimised_ = true;
+          if (!timeline_) bAppActive.store(0);
+          WindowActivity();
           break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          bAppActive.store(1);
+          minimised_ = false;
+          if (!timeline_) bAppActive.store(1);
+          WindowActivity();
           break;
         case SDL_WINDOWEVENT_MOVED:
           if (bWindowed.load() && bDisplayReady.load()) {
@@ -194,14 +255,18 @@ void CSdlPlatform::HandleEvent(const SDL_Event& e) {
           display_.Present(true);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focused_ = true;
           foreground_.store(true);
-          OnActivateApp(true);
+          if (!timeline_) OnActivateApp(true);
           pads_.SetFocus(true);
+          WindowActivity();
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+          focused_ = false;
           foreground_.store(false);
           pads_.SetFocus(false);
-          OnActivateApp(false);
+          if (!timeline_) OnActivateApp(false);
+          WindowActivity();
           break;
         case SDL_WINDOWEVENT_ENTER:
           pointerInside_ = true;
@@ -220,11 +285,18 @@ void CSdlPlatform::HandleEvent(const SDL_Event& e) {
       SDL_Scancode sc = e.key.keysym.scancode;
       bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
       if (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)) {
-        if (!e.key.repeat && bAppActive.load() && bDisplayReady.load()) ToggleDisplay();
+        if (e.key.repeat) break;
+        if (!timeline_) {
+          if (bAppActive.load() && bDisplayReady.load()) ToggleDisplay();
+        } else if (focused_ && !minimised_) {
+          // Done when the game stands at its next sleep.
+          std::lock_guard<std::mutex> guard(toggleLock_);
+          toggleWanted_ = true;
+        }
         break;
       }
       if (alt && sc == SDL_SCANCODE_F4) {
-        Close();
+        PlayerClose();
         break;
       }
       // Keys pressed with Alt belong to the system, not to the game.
@@ -234,7 +306,10 @@ void CSdlPlatform::HandleEvent(const SDL_Event& e) {
         // The release gives the same code, whatever NumLock or the layout
         // did in between.
         if (sc > SDL_SCANCODE_UNKNOWN && sc < SDL_NUM_SCANCODES) pressedVk_[sc] = vk;
-        OnKey(vk, true);
+        if (recording_)
+          Feed(LiveEvent(EScriptAction::Key, vk, true));
+        else if (!timeline_)
+          OnKey(vk, true);
       }
       break;
     }
@@ -244,7 +319,11 @@ void CSdlPlatform::HandleEvent(const SDL_Event& e) {
       uint32_t vk = 0;
       if (sc > SDL_SCANCODE_UNKNOWN && sc < SDL_NUM_SCANCODES) std::swap(vk, pressedVk_[sc]);
       if (!vk) vk = VirtualKeyFromSdl(e.key.keysym);
-      if (vk) OnKey(vk, false);
+      if (!vk) break;
+      if (recording_)
+        Feed(LiveEvent(EScriptAction::Key, vk, false));
+      else if (!timeline_)
+        OnKey(vk, false);
       break;
     }
     case SDL_MOUSEMOTION:
@@ -254,8 +333,14 @@ void CSdlPlatform::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP: {
       MouseMovedTo(e.button.x, e.button.y);
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      if (e.button.button == SDL_BUTTON_LEFT) OnLeftButton(down);
-      if (e.button.button == SDL_BUTTON_RIGHT) OnRightButton(down);
+      if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
+      bool left = e.button.button == SDL_BUTTON_LEFT;
+      if (recording_)
+        Feed(LiveEvent(left ? EScriptAction::LeftButton : EScriptAction::RightButton, 0, down));
+      else if (!timeline_ && left)
+        OnLeftButton(down);
+      else if (!timeline_)
+        OnRightButton(down);
       break;
     }
     default:
@@ -263,9 +348,60 @@ void CSdlPlatform::HandleEvent(const SDL_Event& e) {
   }
 }
 
+void CSdlPlatform::WindowActivity() {
+  if (!recording_) return;
+  // The game hears one focus change for whatever took its window away.
+  bool active = focused_ && !minimised_;
+  if (active == fedActive_) return;
+  fedActive_ = active;
+  Feed(LiveEvent(EScriptAction::Focus, 0, active));
+}
+
+void CSdlPlatform::PlayerClose() {
+  // A recorded game hears the close at its next sleep and ends from there;
+  // the window goes when the game thread has ended.
+  if (recording_ && game_.Joinable() && !gameEnded_.load()) {
+    if (!closeFed_) Feed(LiveEvent(EScriptAction::Close));
+    closeFed_ = true;
+    return;
+  }
+  Close();
+}
+
+void CSdlPlatform::Feed(const SScriptEvent& e) {
+  if (timeline_) timeline_->Feed(e);
+}
+
+void CSdlPlatform::FeedCursor() {
+  int x = cursorX_.load(), y = cursorY_.load();
+  if (x == fedX_ && y == fedY_) return;
+  fedX_ = x;
+  fedY_ = y;
+  SScriptEvent e = LiveEvent(EScriptAction::Mouse);
+  e.x = x;
+  e.y = y;
+  Feed(e);
+}
+
+void CSdlPlatform::AtDeliveryPoint() {
+  // The game thread stands still here, holding no lock of the display, while
+  // the main thread rebuilds it.
+  std::unique_lock<std::mutex> guard(toggleLock_);
+  if (!toggleWanted_ || toggleCancelled_) return;
+  toggleWanted_ = false;
+  toggleRunning_ = true;
+  PostOwnEvent(EVENT_TOGGLE);
+  toggleWake_.wait(guard, [this] { return !toggleRunning_ || toggleCancelled_; });
+}
+
 void CSdlPlatform::ToggleDisplay() {
   if (windowGone_) return;
   bDisplayReady.store(0);
+  if (RebuildDisplay()) bDisplayReady.store(1);
+}
+
+bool CSdlPlatform::RebuildDisplay() {
+  if (windowGone_) return false;
   if (bWindowed.load()) {
     SDL_GetWindowPosition(window_, &windowX_, &windowY_);
     havePosition_ = true;
@@ -281,9 +417,9 @@ void CSdlPlatform::ToggleDisplay() {
   }
   if (failed != EDisplayStep::None) {
     ShowDisplayError(DisplayStepFailureText(failed));
-    return;
+    return false;
   }
-  bDisplayReady.store(1);
+  return true;
 }
 
 void CSdlPlatform::ShowDisplayError(const char* text) {
@@ -301,6 +437,12 @@ void CSdlPlatform::Close() {
     return;
   }
   bQuit.store(true);
+  {
+    // A game thread waiting for a display toggle goes on to its end.
+    std::lock_guard<std::mutex> guard(toggleLock_);
+    toggleCancelled_ = true;
+  }
+  toggleWake_.notify_all();
   game_.Join();
   {
     std::lock_guard<std::mutex> guard(DisplayLock());
@@ -310,6 +452,7 @@ void CSdlPlatform::Close() {
   SDL_DestroyWindow(window_);
   window_ = nullptr;
   windowGone_ = true;
+  if (timeline_) timeline_->SetRecorder(nullptr);
   LogMessage("WM_DESTROY");
 }
 
@@ -326,6 +469,7 @@ void CSdlPlatform::MouseMovedTo(int wx, int wy) {
   if (r.w <= 0 || r.h <= 0) return;
   cursorX_.store(FloorDiv(static_cast<long>(wx - r.x) * SCREEN_WIDTH, r.w));
   cursorY_.store(FloorDiv(static_cast<long>(wy - r.y) * SCREEN_HEIGHT, r.h));
+  if (recording_) FeedCursor();
 }
 
 void CSdlPlatform::TrackPointerOutside() {
@@ -334,11 +478,12 @@ void CSdlPlatform::TrackPointerOutside() {
     int wx = 0, wy = 0;
     SDL_GetWindowPosition(window_, &wx, &wy);
     MouseMovedTo(gx - wx, gy - wy);
-  } else {
-    // Somewhere outside the picture: the steering puts it back in its box.
-    cursorX_.store(-1);
-    cursorY_.store(-1);
+    return;
   }
+  // Somewhere outside the picture: the steering puts it back in its box.
+  cursorX_.store(-1);
+  cursorY_.store(-1);
+  if (recording_) FeedCursor();
 }
 
 void CSdlPlatform::WarpCursor() {
@@ -346,15 +491,17 @@ void CSdlPlatform::WarpCursor() {
   if (!window_ || !foreground_.load()) return;
   SPictureRect r = display_.WindowPicture();
   // The centre of the client pixel, in window coordinates.
-  int wx = r.x + static_cast<int>((2L * cursorX_.load() + 1) * r.w / (2 * SCREEN_WIDTH));
-  int wy = r.y + static_cast<int>((2L * cursorY_.load() + 1) * r.h / (2 * SCREEN_HEIGHT));
+  int wx = r.x + static_cast<int>((2L * warpX_.load() + 1) * r.w / (2 * SCREEN_WIDTH));
+  int wy = r.y + static_cast<int>((2L * warpY_.load() + 1) * r.h / (2 * SCREEN_HEIGHT));
   SDL_WarpMouseInWindow(window_, wx, wy);
 }
 
 void CSdlPlatform::UpdateCursorShape() {
   // Hidden only over the active game in play; an inactive application, or
-  // one whose display is being rebuilt, shows the normal pointer.
-  bool hide = bAppActive.load() && bDisplayReady.load() && foreground_.load() && !bMenuCursor.load();
+  // one whose display is being rebuilt, shows the normal pointer. A recorded
+  // or replayed game asks the window itself, not the game's flags.
+  bool active = timeline_ ? focused_ && !minimised_ : bAppActive.load() && foreground_.load();
+  bool hide = active && bDisplayReady.load() && !bMenuCursor.load();
   int want = hide ? SDL_DISABLE : SDL_ENABLE;
   if (want == cursorShown_) return;
   SDL_ShowCursor(want);
@@ -379,12 +526,15 @@ void CSdlPlatform::SaveScreenshot() {
 }
 
 uint32_t CSdlPlatform::Clock() {
+  if (timeline_) return timeline_->Clock();
   return static_cast<uint32_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - processStart).count());
 }
 
 void CSdlPlatform::Sleep(uint32_t ms) {
-  if (ms == 0)
+  if (timeline_)
+    timeline_->Sleep(ms);
+  else if (ms == 0)
     std::this_thread::yield();
   else
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -397,19 +547,50 @@ void CSdlPlatform::ShowFrame(const CImage& backBuffer, const uint32_t* redrawMas
 }
 
 void CSdlPlatform::PostClose() { PostOwnEvent(EVENT_CLOSE); }
-void CSdlPlatform::PostSteer() { PostOwnEvent(EVENT_STEER); }
-bool CSdlPlatform::IsForeground() { return foreground_.load(); }
+
+void CSdlPlatform::PostSteer() {
+  // A recorded game steers on its own thread with the cursor it was given.
+  if (timeline_)
+    timeline_->PostSteer();
+  else
+    PostOwnEvent(EVENT_STEER);
+}
+
+bool CSdlPlatform::IsForeground() { return timeline_ ? timeline_->IsForeground() : foreground_.load(); }
 
 void CSdlPlatform::GetCursorPos(int& x, int& y) {
+  if (timeline_) {
+    timeline_->GetCursorPos(x, y);
+    return;
+  }
   x = cursorX_.load();
   y = cursorY_.load();
 }
 
 void CSdlPlatform::SetCursorPos(int x, int y) {
-  cursorX_.store(x);
-  cursorY_.store(y);
+  if (timeline_) {
+    timeline_->SetCursorPos(x, y);
+    // A replay leaves the viewer's pointer alone.
+    if (!recording_) return;
+  } else {
+    cursorX_.store(x);
+    cursorY_.store(y);
+  }
+  warpX_.store(x);
+  warpY_.store(y);
   if (std::this_thread::get_id() == mainThread_)
     WarpCursor();
   else if (!warpPending_.exchange(true))
     PostOwnEvent(EVENT_WARP);
+}
+
+CGameThread CSdlPlatform::StartHelperThread(std::function<void()> body) {
+  return timeline_ ? timeline_->StartHelperThread(std::move(body)) : CPlatform::StartHelperThread(std::move(body));
+}
+
+void CSdlPlatform::JoinHelperThread(CGameThread& thread) {
+  if (timeline_)
+    timeline_->JoinHelperThread(thread);
+  else
+    CPlatform::JoinHelperThread(thread);
 }
