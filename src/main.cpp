@@ -239,6 +239,7 @@ int main(int argc, char** argv) {
   // Without an audio device the game runs silent. A recorded or replayed
   // game plays its sounds by its own clock.
   bool timeline = !options.record.empty() || !options.replay.empty();
+  SetSdlDesktopIdentity();
   if (timeline)
     InstallSdlClockedAudioOutput();
   else

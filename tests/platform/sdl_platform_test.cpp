@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/png.h"
+#include "platform/sdl/window_icon.h"
 #include "support/temp_dir.h"
 
 #include <fcntl.h>
@@ -488,6 +489,19 @@ TEST_F(SdlPlatform, AnInactiveGameShowsTheNormalPointer) {
   bMenuCursor.store(1);
   platform->Pump(0);
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+TEST_F(SdlPlatform, TheWindowGetsTheIconTheDataBuildDrew) {
+  const SWindowIconPixels* icon = WindowIconPixels();
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->width, 64);
+  EXPECT_EQ(icon->height, 64);
+  // Transparent corners around an opaque badge.
+  EXPECT_EQ(icon->argb[0] >> 24, 0u);
+  EXPECT_EQ(icon->argb[32 * 64 + 32] >> 24, 255u);
+  ASSERT_TRUE(platform->Open({1}));
+  EXPECT_TRUE(SetWindowIcon(platform->Window()));
+  EXPECT_FALSE(SetWindowIcon(nullptr));
 }
 
 TEST(FitPicture, KeepsTheShapeAndCentres) {

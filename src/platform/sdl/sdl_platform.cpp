@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <sys/stat.h>
@@ -59,6 +60,14 @@ SScriptEvent LiveEvent(EScriptAction action, uint32_t code = 0, bool down = fals
 }
 
 }  // namespace
+
+void SetSdlDesktopIdentity() {
+#ifdef ZANDREL_APP_ID
+  ::setenv("SDL_VIDEO_X11_WMCLASS", ZANDREL_APP_ID, 0);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", ZANDREL_APP_ID, 0);
+#endif
+  SDL_SetHint(SDL_HINT_APP_NAME, "Zandrel");
+}
 
 CSdlPlatform::CSdlPlatform()
     : mainThread_(std::this_thread::get_id()), pads_([this](uint32_t bit, bool down) {

@@ -29,6 +29,11 @@
 class CInputRecorder;
 class CScriptedPlatform;
 
+// Names the process to the desktop (the window's class and application id,
+// which match the desktop entry and its icon) unless the environment already
+// does. Call before any SDL part starts a thread.
+void SetSdlDesktopIdentity();
+
 struct SSdlOptions {
   int scale = 0;  // window scale; 0: the largest whole scale that fits
   // --record: the game's input is written here (not owned).
