@@ -85,7 +85,15 @@ TEST_F(Installed, BothProgramsAreInBinAndRun) {
   EXPECT_EQ(Shell(Quote((Root() / "bin" / "zandrel-tool").string()) + " --help").code, 0);
 }
 
+// Built without the data set (the sanitizer presets): nothing of it to install.
+#ifdef ZANDREL_INSTALLS_DATA
+#define NEEDS_DATA() (void)0
+#else
+#define NEEDS_DATA() GTEST_SKIP() << "built without the data set"
+#endif
+
 TEST_F(Installed, TheOpenDataSetIsInShareAndTheGameFindsItWithoutData) {
+  NEEDS_DATA();
   // The same files as the build's FX, byte for byte.
   fs::path built = fs::path(ZANDREL_BUILD_DIR) / "FX", installed = Share() / "zandrel" / "FX";
   std::map<std::string, uintmax_t> a, b;
@@ -121,6 +129,7 @@ TEST_F(Installed, TheOpenDataSetIsInShareAndTheGameFindsItWithoutData) {
 }
 
 TEST_F(Installed, TheIconsAreThereAtEverySize) {
+  NEEDS_DATA();
   for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
     SCOPED_TRACE(size);
     std::string dir = std::to_string(size) + "x" + std::to_string(size);

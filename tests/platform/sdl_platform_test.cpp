@@ -493,6 +493,13 @@ TEST_F(SdlPlatform, AnInactiveGameShowsTheNormalPointer) {
 
 TEST_F(SdlPlatform, TheWindowGetsTheIconTheDataBuildDrew) {
   const SWindowIconPixels* icon = WindowIconPixels();
+#ifndef ZANDREL_WINDOW_ICON_BUILT
+  // Built without the data set: no icon, and the window goes without.
+  EXPECT_EQ(icon, nullptr);
+  ASSERT_TRUE(platform->Open({1}));
+  EXPECT_FALSE(SetWindowIcon(platform->Window()));
+  GTEST_SKIP() << "built without the data set";
+#endif
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(icon->width, 64);
   EXPECT_EQ(icon->height, 64);
