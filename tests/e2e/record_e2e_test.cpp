@@ -90,6 +90,11 @@ std::vector<std::string> Args(std::vector<std::string> a, const std::vector<std:
 }
 
 TEST(RecordedGame, AScriptedGameRecordedReplaysToTheSameFramesAndLog) {
+#ifndef ZANDREL_E2E_OPEN_DATA
+  // The sanitizer builds make no data set: a level played without pictures
+  // shows nothing to compare (the replay machinery has its own suites).
+  GTEST_SKIP() << "built without the open data set";
+#endif
   CRecordData data;
   CTempDir home;
   const uint32_t t = MENU_MS;

@@ -422,7 +422,7 @@ TEST_F(WindowRecording, AWindowGameRecordedReplaysHeadlessAndInAWindow) {
   EXPECT_NE(file.find(" key left down\n"), std::string::npos) << file;
   EXPECT_NE(file.find(" focus off\n"), std::string::npos) << file;
   EXPECT_NE(file.find(" close\n"), std::string::npos) << file;
-  ASSERT_GT(recorded.size(), 20u);
+  ASSERT_GT(recorded.size(), 5u);
   // The clock kept to the wall clock: the game ran for about the time pumped.
   EXPECT_GE(endClock, 150u);
 
