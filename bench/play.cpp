@@ -24,6 +24,7 @@
 #include "resources/pack.h"
 #include "resources/properties.h"
 #include "resources/resources.h"
+#include "save/game_property.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ void BM_HeadlessPlayBusyLevel(benchmark::State& state) {
   StartupObjects();
   LoadEverything();
   std::unique_ptr<CMenu> menu = CreateMenu();
+  pGameProperty->SetHelpEnabled(false);  // no help page stops the play
   CLevel& level = *menu->level;
   std::vector<uint8_t> bytes = WriteLevelFile(BusyLevel());
 

@@ -59,9 +59,12 @@ const SCommand kCommands[] = {
      "Plays the level file on the headless platform as the game starts a level, until the game clock passes T ms "
      "or the play state leaves 2, and prints playState=N score=N lives=N.",
      RunLevelPlay},
-    {"level", "check", "LEVEL... [--props FILE]",
-     "Proves that each level can be played with the movement the tuning values give; reports every problem "
-     "with its level and cell, exit 1 when there is one.",
+    {"level", "check", "LEVEL... [--props FILE] [--frames MS,...]",
+     "Proves that each level can be played with the movement the tuning values give (FILE, or the data root's "
+     "FX\\PROPERTIES\\all.qxprps10): one hero that lands, valid monsters and patrols, bombs on offer, items, bomb "
+     "spots and bonus spots within the hero's reach at every frame time of the list (default 60,50,40), a "
+     "boss path, bonus spots in a bonus level. Prints one line LEVEL: cell (COL, ROW): PROBLEM per problem and "
+     "exits 1 when there is one.",
      RunLevelCheck},
     {"text", "width", "--data ROOT FONT TEXT",
      "Prints the width the game gives TEXT (UTF-8) in FONT (blue20, blue28, rose20 or rose28).", RunTextWidth},
@@ -70,7 +73,11 @@ const SCommand kCommands[] = {
      "--scale enlarges the PNG N times.",
      RunTextRender},
     {"sound", "render", "FILE OUT.wav [--seconds S] [--loop]",
-     "Renders a module or a WAV sample through the game's mixer as the game plays it: 44100 Hz stereo 16-bit.",
+     "Renders a module or a WAV sample through the game's mixer as the game plays it: 44100 Hz stereo 16-bit. "
+     "A sample renders whole, a module until its end; --seconds S renders exactly S seconds (at most 600). "
+     "--loop (with --seconds) loops the module as the game's looping music does, or plays the sample again at "
+     "the first 1024-frame pull after it ends, as a boss keeps its sound going. Prints "
+     "seconds=S peak_dbfs=P rms_dbfs=R clipped=N (values at full scale).",
      RunSoundRender},
 };
 

@@ -64,6 +64,38 @@ void ClampRiffSizes(std::string& b) {
   }
 }
 
+// Frames a sound of inFrames at rate lasts at the output rate, rounded.
+size_t OutputFrames(size_t inFrames, int rate) {
+  return size_t((uint64_t(inFrames) * uint64_t(CMixer::kRate) + uint64_t(rate) / 2) / uint64_t(rate));
+}
+
+// Runs the whole sound through the stream and takes exactly its duration at
+// the output rate. SDL's resampler holds back a window of input at the end
+// that its flush does not always hand out (a large put skips the staging
+// buffer the flush drains), so silence goes in after the sound until every
+// frame of it has come out.
+bool ConvertWhole(SDL_AudioStream* stream, const SDL_AudioSpec& format, const Uint8* data,
+                  size_t inFrames, size_t bytesPerFrame, std::vector<int16_t>& pcm) {
+  const size_t wanted = OutputFrames(inFrames, format.freq);
+  const int wantedBytes = int(wanted * sizeof(int16_t) * CMixer::kChannels);
+  if (wanted == 0 || SDL_AudioStreamPut(stream, data, int(inFrames * bytesPerFrame)) != 0) return false;
+  constexpr size_t kSilenceFrames = 4096;
+  constexpr int kMaxSilenceChunks = 16;  // far more than any resampler window
+  const bool unsigned8 = SDL_AUDIO_BITSIZE(format.format) == 8 && !SDL_AUDIO_ISSIGNED(format.format);
+  const std::vector<Uint8> silence(kSilenceFrames * bytesPerFrame, unsigned8 ? 0x80 : 0x00);
+  for (int i = 0; i < kMaxSilenceChunks && SDL_AudioStreamAvailable(stream) < wantedBytes; ++i)
+    if (SDL_AudioStreamPut(stream, silence.data(), int(silence.size())) != 0) return false;
+  if (SDL_AudioStreamFlush(stream) != 0) return false;
+  const int available = std::min(SDL_AudioStreamAvailable(stream), wantedBytes);
+  const size_t frames = size_t(std::max(available, 0)) / (sizeof(int16_t) * CMixer::kChannels);
+  if (frames == 0) return false;
+  pcm.assign(frames * CMixer::kChannels, 0);
+  const int got = SDL_AudioStreamGet(stream, pcm.data(), int(frames * sizeof(int16_t) * CMixer::kChannels));
+  if (got <= 0) return false;
+  pcm.resize(size_t(got) / sizeof(int16_t) / CMixer::kChannels * CMixer::kChannels);
+  return !pcm.empty();
+}
+
 // Decodes WAV bytes into 44100 Hz stereo S16 frames. False with a reason on
 // anything SDL cannot read or that would be absurdly long.
 bool DecodeWav(const void* data, size_t size, std::vector<int16_t>& pcm, std::string* error) {
@@ -104,23 +136,10 @@ bool DecodeWav(const void* data, size_t size, std::vector<int16_t>& pcm, std::st
   } else if (SDL_AudioStream* stream = SDL_NewAudioStream(wavFormat.format, wavFormat.channels, wavFormat.freq,
                                                           AUDIO_S16SYS, CMixer::kChannels,
                                                           CMixer::kRate)) {
-    if (SDL_AudioStreamPut(stream, buffer, int(inFrames * size_t(bytesPerFrame))) == 0 &&
-        SDL_AudioStreamFlush(stream) == 0) {
-      int available = SDL_AudioStreamAvailable(stream);
-      size_t outFrames = size_t(std::max(available, 0)) / (sizeof(int16_t) * CMixer::kChannels);
-      if (outFrames == 0) {
-        SetError(error, "no sound data");
-      } else {
-        pcm.assign(outFrames * CMixer::kChannels, 0);
-        int got = SDL_AudioStreamGet(stream, pcm.data(), int(outFrames * sizeof(int16_t) * 2));
-        if (got > 0) {
-          pcm.resize(size_t(got) / sizeof(int16_t) / CMixer::kChannels * CMixer::kChannels);
-          ok = !pcm.empty();
-        }
-        if (!ok) SetError(error, "conversion failed");
-      }
+    if (ConvertWhole(stream, wavFormat, buffer, inFrames, size_t(bytesPerFrame), pcm)) {
+      ok = true;
     } else {
-      SetError(error, SDL_GetError());
+      SetError(error, "conversion failed");
     }
     SDL_FreeAudioStream(stream);
   } else {
@@ -226,6 +245,8 @@ uint32_t CMixer::LoadModule(const void* data, size_t size, bool loop, std::strin
     CNullBuffer nullBuffer;
     std::ostream quiet(&nullBuffer);
     module = std::make_unique<openmpt::module>(data, size, quiet);
+    // The first song of the file, whatever the decoder would choose.
+    module->select_subsong(0);
     module->set_repeat_count(loop ? -1 : 0);
   } catch (const std::exception& e) {
     SetError(error, e.what());

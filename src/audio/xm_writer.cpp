@@ -44,6 +44,42 @@ bool Fail(std::string* error, const char* text) {
   return false;
 }
 
+bool ValidEnvelope(const SXmEnvelope& e) {
+  const int n = int(e.points.size());
+  if (n == 0) return true;
+  if (n > 12 || e.points[0].tick != 0) return false;
+  for (int i = 0; i < n; ++i) {
+    if (e.points[size_t(i)].value > 64) return false;
+    if (i > 0 && e.points[size_t(i)].tick <= e.points[size_t(i - 1)].tick) return false;
+  }
+  if (e.sustain < -1 || e.sustain >= n) return false;
+  if ((e.loopStart < 0) != (e.loopEnd < 0)) return false;
+  return e.loopStart < 0 || (e.loopStart <= e.loopEnd && e.loopEnd < n);
+}
+
+uint8_t EnvelopeFlags(const SXmEnvelope& e) {
+  if (e.points.empty()) return 0;
+  return uint8_t(0x01 | (e.sustain >= 0 ? 0x02 : 0) | (e.loopStart >= 0 ? 0x04 : 0));
+}
+
+void WriteEnvelopePoints(CBytes& out, const SXmEnvelope& e) {
+  for (size_t i = 0; i < 12; ++i) {
+    out.U16(i < e.points.size() ? e.points[i].tick : 0);
+    out.U16(i < e.points.size() ? e.points[i].value : 0);
+  }
+}
+
+uint8_t PointIndex(int index) { return uint8_t(index < 0 ? 0 : index); }
+
+template <typename TSample>
+bool ValidSample(const TSample& s, std::string* error) {
+  if (s.volume > 64) return Fail(error, "sample volume above 64");
+  if (s.pcm.size() > 0x3FFFFFFFu) return Fail(error, "sample too long");
+  if (s.loop != EXmLoop::None && (s.loopLength == 0 || uint64_t(s.loopStart) + s.loopLength > s.pcm.size()))
+    return Fail(error, "loop outside the sample");
+  return true;
+}
+
 bool Validate(const SXmModule& m, std::string* error) {
   if (m.channels < 1 || m.channels > 32) return Fail(error, "channels out of 1..32");
   if (m.tempo < 1 || m.tempo > 31) return Fail(error, "tempo out of 1..31");
@@ -65,11 +101,17 @@ bool Validate(const SXmModule& m, std::string* error) {
     }
   }
   for (const SXmInstrument& in : m.instruments) {
-    if (in.volume > 64) return Fail(error, "sample volume above 64");
-    if (in.pcm.size() > 0x3FFFFFFFu) return Fail(error, "sample too long");
-    if (in.loop != EXmLoop::None &&
-        (in.loopLength == 0 || uint64_t(in.loopStart) + in.loopLength > in.pcm.size()))
-      return Fail(error, "loop outside the sample");
+    if (!ValidSample(in, error)) return false;
+    if (in.moreSamples.size() > 15) return Fail(error, "more than 16 samples in an instrument");
+    if (!in.moreSamples.empty() && in.pcm.empty()) return Fail(error, "more samples without the first");
+    for (const SXmSample& more : in.moreSamples)
+      if (!ValidSample(more, error)) return false;
+    for (uint8_t k : in.keyMap)
+      if (k > in.moreSamples.size()) return Fail(error, "key map names a missing sample");
+    if (!ValidEnvelope(in.volumeEnvelope) || !ValidEnvelope(in.panningEnvelope))
+      return Fail(error, "envelope with bad points, sustain or loop");
+    if (in.fadeout > 0xFFF) return Fail(error, "fadeout above 0xFFF");
+    if (in.vibratoType > 3) return Fail(error, "vibrato type out of 0..3");
   }
   return true;
 }
@@ -99,44 +141,33 @@ void WriteCell(CBytes& out, const SXmCell& c) {
   if (mask & 0x10) out.U8(c.param);
 }
 
-void WriteInstrument(CBytes& out, const SXmInstrument& in) {
-  const bool hasSample = !in.pcm.empty();
-  out.U32(hasSample ? kInstrumentHeaderSize : kBareInstrumentHeaderSize);
-  out.Text(in.name, 22);
-  out.U8(0);  // type
-  out.U16(hasSample ? 1 : 0);
-  if (!hasSample) return;
-  out.U32(kSampleHeaderSize);
-  out.Zeros(96);      // every note plays sample 0
-  out.Zeros(48 + 48); // volume and panning envelopes, unused
-  out.Zeros(2 + 6 + 2 + 4);  // point counts, sustain and loop points, types, vibrato
-  out.U16(0);         // fadeout
-  out.Zeros(22);      // reserved
-
-  const uint32_t unit = in.sixteenBit ? 2 : 1;
-  out.U32(uint32_t(in.pcm.size()) * unit);
-  out.U32(in.loop == EXmLoop::None ? 0 : in.loopStart * unit);
-  out.U32(in.loop == EXmLoop::None ? 0 : in.loopLength * unit);
-  out.U8(in.volume);
-  out.U8(uint8_t(in.finetune));
-  out.U8(uint8_t(in.loop) | (in.sixteenBit ? 0x10 : 0x00));
-  out.U8(in.panning);
-  out.U8(uint8_t(in.relativeNote));
+template <typename TSample>
+void WriteSampleHeader(CBytes& out, const TSample& s) {
+  const uint32_t unit = s.sixteenBit ? 2 : 1;
+  out.U32(uint32_t(s.pcm.size()) * unit);
+  out.U32(s.loop == EXmLoop::None ? 0 : s.loopStart * unit);
+  out.U32(s.loop == EXmLoop::None ? 0 : s.loopLength * unit);
+  out.U8(s.volume);
+  out.U8(uint8_t(s.finetune));
+  out.U8(uint8_t(s.loop) | (s.sixteenBit ? 0x10 : 0x00));
+  out.U8(s.panning);
+  out.U8(uint8_t(s.relativeNote));
   out.U8(0);
-  out.Text(in.name, 22);
+  out.Text(s.name, 22);
 }
 
 // Sample data is stored as differences from the previous value.
-void WriteSampleData(CBytes& out, const SXmInstrument& in) {
-  if (in.sixteenBit) {
+template <typename TSample>
+void WriteSampleData(CBytes& out, const TSample& s) {
+  if (s.sixteenBit) {
     int16_t previous = 0;
-    for (int16_t v : in.pcm) {
+    for (int16_t v : s.pcm) {
       out.U16(uint16_t(int16_t(v - previous)));
       previous = v;
     }
   } else {
     int8_t previous = 0;
-    for (int16_t v : in.pcm) {
+    for (int16_t v : s.pcm) {
       int8_t b = int8_t(uint8_t(v & 0xFF));
       out.U8(uint8_t(int8_t(b - previous)));
       previous = b;
@@ -144,19 +175,60 @@ void WriteSampleData(CBytes& out, const SXmInstrument& in) {
   }
 }
 
-}  // namespace
+void WriteInstrument(CBytes& out, const SXmInstrument& in) {
+  const bool hasSample = !in.pcm.empty();
+  out.U32(hasSample ? kInstrumentHeaderSize : kBareInstrumentHeaderSize);
+  out.Text(in.name, 22);
+  out.U8(0);  // type
+  out.U16(hasSample ? uint32_t(1 + in.moreSamples.size()) : 0);
+  if (!hasSample) return;
+  out.U32(kSampleHeaderSize);
+  for (uint8_t k : in.keyMap) out.U8(k);
+  const SXmEnvelope& vol = in.volumeEnvelope;
+  const SXmEnvelope& pan = in.panningEnvelope;
+  WriteEnvelopePoints(out, vol);
+  WriteEnvelopePoints(out, pan);
+  out.U8(uint32_t(vol.points.size()));
+  out.U8(uint32_t(pan.points.size()));
+  for (const SXmEnvelope* e : {&vol, &pan}) {
+    out.U8(PointIndex(e->sustain));
+    out.U8(PointIndex(e->loopStart));
+    out.U8(PointIndex(e->loopEnd));
+  }
+  out.U8(EnvelopeFlags(vol));
+  out.U8(EnvelopeFlags(pan));
+  out.U8(in.vibratoType);
+  out.U8(in.vibratoSweep);
+  out.U8(in.vibratoDepth);
+  out.U8(in.vibratoRate);
+  out.U16(in.fadeout);
+  out.Zeros(22);  // reserved
+  // Every sample's header, then every sample's data.
+  WriteSampleHeader(out, in);
+  for (const SXmSample& more : in.moreSamples) WriteSampleHeader(out, more);
+  WriteSampleData(out, in);
+  for (const SXmSample& more : in.moreSamples) WriteSampleData(out, more);
+}
 
-void XmTuneForRate(SXmInstrument& instrument, int rate) {
+template <typename TSample>
+void TuneForRate(TSample& s, int rate) {
   if (rate <= 0) return;
-  // Semitones from 8363 Hz to rate, split into whole notes and 1/128ths.
+  // Semitones from 8363 Hz to rate, split into whole notes and a finetune.
+  // Players hear the finetune in sixteenths of a semitone (every eighth of
+  // its 1/128 steps, rounding down), so it is rounded to the nearest sixteenth.
   double semitones = 12.0 * std::log2(double(rate) / 8363.0);
   int whole = int(std::lround(semitones));
-  int fine = int(std::lround((semitones - whole) * 128.0));
-  if (fine > 127) fine = 127;
+  int fine = int(std::lround((semitones - whole) * 16.0)) * 8;
+  if (fine > 120) fine = 120;
   if (fine < -128) fine = -128;
-  instrument.relativeNote = int8_t(std::clamp(whole, -96, 95));
-  instrument.finetune = int8_t(fine);
+  s.relativeNote = int8_t(std::clamp(whole, -96, 95));
+  s.finetune = int8_t(fine);
 }
+
+}  // namespace
+
+void XmTuneForRate(SXmInstrument& instrument, int rate) { TuneForRate(instrument, rate); }
+void XmTuneForRate(SXmSample& sample, int rate) { TuneForRate(sample, rate); }
 
 std::string WriteXm(const SXmModule& m, std::string* error) {
   if (!Validate(m, error)) return std::string();
@@ -186,10 +258,7 @@ std::string WriteXm(const SXmModule& m, std::string* error) {
     out.U16(uint32_t(data.Str().size()));
     out.Raw(data.Str());
   }
-  for (const SXmInstrument& in : m.instruments) {
-    WriteInstrument(out, in);
-    if (!in.pcm.empty()) WriteSampleData(out, in);
-  }
+  for (const SXmInstrument& in : m.instruments) WriteInstrument(out, in);
   return std::move(out.Str());
 }
 

@@ -36,9 +36,32 @@ EImageConversion ImageConversionFor(const char* entryName) {
   return std::strstr(entryName, "\\m_") ? EImageConversion::HeaderOnly : EImageConversion::AllWords;
 }
 
+CPack::CPack() { std::memset(index, 0xFF, sizeof index); }
 CPack::~CPack() { Free(); }
 
+namespace {
+
+// FNV-1a over the name's bytes.
+uint32_t NameHash(const char* name) {
+  uint32_t h = 2166136261u;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) h = (h ^ *p) * 16777619u;
+  return h;
+}
+
+}  // namespace
+
+void CPack::IndexEntry(int i) {
+  for (uint32_t slot = NameHash(names[i]) % PACK_INDEX_SLOTS;; slot = (slot + 1) % PACK_INDEX_SLOTS) {
+    if (index[slot] < 0) {
+      index[slot] = static_cast<int16_t>(i);
+      return;
+    }
+    if (std::strcmp(names[index[slot]], names[i]) == 0) return;  // the first entry of a name wins
+  }
+}
+
 void CPack::Free() {
+  std::memset(index, 0xFF, sizeof index);
   delete[] data;
   data = nullptr;
   blockSize = 0;
@@ -159,6 +182,7 @@ bool CPack::BuildTable(const char* name) {
       case EImageConversion::AllWords: SwapWords(data + start, size); break;
       case EImageConversion::None: break;
     }
+    IndexEntry(filesCount);
     ++filesCount;
     pos = Align4(start + size);
   }
@@ -166,9 +190,9 @@ bool CPack::BuildTable(const char* name) {
 }
 
 int CPack::FindFile(const char* name) const {
-  if (!name) return -1;
-  for (int i = 0; i < filesCount; ++i)
-    if (std::strcmp(names[i], name) == 0) return i;
+  if (!name || filesCount == 0) return -1;
+  for (uint32_t slot = NameHash(name) % PACK_INDEX_SLOTS; index[slot] >= 0; slot = (slot + 1) % PACK_INDEX_SLOTS)
+    if (std::strcmp(names[index[slot]], name) == 0) return index[slot];
   return -1;
 }
 

@@ -8,6 +8,9 @@
 #include "core/memmain.h"
 
 constexpr int PACK_MAX_FILES = 2048;
+// Name index: open addressing over twice the entries, so a lookup probes a
+// few slots instead of comparing every name.
+constexpr int PACK_INDEX_SLOTS = 2 * PACK_MAX_FILES;
 
 // How loading puts an entry into native byte order. A name whose first ".img"
 // is at its very end is a picture: all its 16-bit words are swapped, or only
@@ -17,7 +20,7 @@ EImageConversion ImageConversionFor(const char* entryName);
 
 class CPack : public CMemMain {
 public:
-  CPack() = default;
+  CPack();
   ~CPack();
   CPack(const CPack&) = delete;
   CPack& operator=(const CPack&) = delete;
@@ -42,6 +45,8 @@ private:
   // tail that is no whole entry is left out with one warning.
   bool Finish(const char* name, uint32_t startClock);
   bool BuildTable(const char* name);
+  // Adds entry i to the name index unless an earlier entry has its name.
+  void IndexEntry(int i);
 
   uint8_t* data = nullptr;  // the file less its 8-byte magic
   uint32_t blockSize = 0;
@@ -49,4 +54,5 @@ private:
   const char* names[PACK_MAX_FILES] = {};
   uint8_t* datas[PACK_MAX_FILES] = {};
   uint32_t sizes[PACK_MAX_FILES] = {};
+  int16_t index[PACK_INDEX_SLOTS];  // entry numbers, -1 for an empty slot
 };

@@ -55,6 +55,53 @@ TEST(Mixer, DecodesWavFormatsToOutputRateStereo) {
   }
 }
 
+// Mean of values [from, to) of one side of interleaved stereo frames.
+double SideMean(const std::vector<int16_t>& frames, size_t from, size_t to, int side) {
+  double sum = 0;
+  for (size_t i = from; i < to; ++i) sum += frames[i * 2 + size_t(side)];
+  return sum / double(to - from);
+}
+
+TEST(Mixer, ConversionKeepsEveryFrameAtEveryRate) {
+  // Silence, then a last stretch of one value per side: the whole sound must
+  // come out, as long at 44100 Hz as at its own rate, with its end audible.
+  for (int rate : {8000, 11025, 22050, 44100, 48000}) {
+    for (int bits : {8, 16}) {
+      for (int channels : {1, 2}) {
+        for (int ms : {40, 300, 1500}) {
+          SCOPED_TRACE(testing::Message() << rate << " Hz " << bits << "-bit " << channels << " ch " << ms << " ms");
+          const int frames = rate * ms / 1000;
+          const int tail = rate / 100;  // the last 10 ms
+          const int16_t left = 0x4000, right = channels == 2 ? -0x2000 : left;
+          std::vector<int16_t> source(size_t(frames * channels), 0);
+          for (int f = frames - tail; f < frames; ++f) {
+            source[size_t(f * channels)] = left;
+            if (channels == 2) source[size_t(f * channels + 1)] = right;
+          }
+          std::string wav = WriteWav(source, channels, rate, bits);
+          CMixer mixer;
+          std::string error;
+          uint32_t h = mixer.LoadSample(wav.data(), wav.size(), 1, false, &error);
+          ASSERT_NE(h, 0u) << error;
+          mixer.StartOutput();
+          ASSERT_TRUE(mixer.PlaySample(h));
+          const size_t expected = (size_t(frames) * 44100 + size_t(rate) / 2) / size_t(rate);
+          std::vector<int16_t> out((expected + 1) * 2);
+          mixer.Render(out.data(), expected - 1);
+          EXPECT_TRUE(mixer.IsPlaying(h));
+          mixer.Render(out.data() + (expected - 1) * 2, 2);
+          EXPECT_FALSE(mixer.IsPlaying(h));
+          // The middle of the last 10 ms holds the source's values.
+          const size_t from = expected - Ms(8), to = expected - Ms(2);
+          EXPECT_NEAR(SideMean(out, from, to, 0), left, 0x4000 * 0.05);
+          EXPECT_NEAR(SideMean(out, from, to, 1), right, 0x4000 * 0.05);
+          EXPECT_NEAR(SideMean(out, 0, expected - Ms(20), 0), 0, 40);
+        }
+      }
+    }
+  }
+}
+
 TEST(Mixer, DamagedOrMissingDataLeavesHandleZero) {
   std::string good = ConstantWav(100, 441);
   std::string badMagic = good;
@@ -257,6 +304,35 @@ TEST(Mixer, ModuleLoopsOrPlaysOnce) {
   ASSERT_TRUE(mixer.PlayModule(once));
   EXPECT_GT(RenderPeak(mixer, 300), 1000);
   EXPECT_TRUE(mixer.IsPlaying(once));
+}
+
+TEST(Mixer, ModulePlaysItsFirstSongOnly) {
+  // Order 0 loops on itself at half volume; order 1, which nothing reaches,
+  // is a second song at full volume.
+  SXmModule m = SquareModule(8);
+  m.patterns[0].At(0, 0, 1).volume = 0x30;
+  m.patterns[0].At(7, 0, 1) = SXmCell{0, 0, 0, 0xB, 0};
+  SXmPattern second(8, 1);
+  second.At(0, 0, 1) = SXmCell{XM_NOTE_C4, 1, 0x50, 0, 0};
+  m.patterns.push_back(second);
+  m.orders = {0, 1};
+  std::string xm = WriteXm(m);
+  CMixer mixer;
+  mixer.StartOutput();
+  uint32_t once = LoadXm(mixer, xm, false);
+  ASSERT_TRUE(mixer.PlayModule(once));
+  // The second song would come in at twice the level.
+  int peak = RenderPeak(mixer, 300);
+  EXPECT_GT(peak, 1000);
+  EXPECT_LT(RenderPeak(mixer, 2000), peak * 3 / 2);
+  EXPECT_FALSE(mixer.IsPlaying(once));
+  uint32_t loop = LoadXm(mixer, xm, true);
+  ASSERT_TRUE(mixer.PlayModule(loop));
+  for (int second = 0; second < 3; ++second) {
+    int p = RenderPeak(mixer, 1000);
+    EXPECT_GT(p, peak / 2);
+    EXPECT_LT(p, peak * 3 / 2);
+  }
 }
 
 TEST(Mixer, StoppedModuleGoesOnFromWhereItStood) {

@@ -23,7 +23,7 @@
 #include "resources/properties.h"
 #include "resources/resources.h"
 #include "save/game_property.h"
-#include "support/hooked_platform.h"
+#include "support/game_fixture.h"
 #include "support/img_file.h"
 #include "support/temp_dir.h"
 
@@ -31,18 +31,11 @@ namespace {
 
 constexpr uint16_t kLogoColour = 0x0000;  // black, so the white cover shows as grey levels
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public GameTest {
 protected:
   void SetUp() override {
-    ResetInputState();
-    SetPlatform(&platform);
-    bQuit = false;
-    bAppActive = 1;
-    bDisplayReady = 1;
+    GameTest::SetUp();
     platform.SetClock(0);
-    previousPlayer = PlayerFolder();
-    SetPlayerFolder(player.Path());
-    SetDataRoot(root.Path());
     CPackWriter lgr;
     lgr.Add(LOGO_FIRST, ImgFileSolid(640, 480, kLogoColour));
     lgr.Add(LOGO_SECOND, ImgFileSolid(640, 480, kLogoColour));
@@ -67,23 +60,6 @@ protected:
     ASSERT_TRUE(lgr.WriteFile("FX\\lgr.pack"));
   }
 
-  void TearDown() override {
-    platform.onSleep = nullptr;
-    platform.onFrame = nullptr;
-    SoundFree();
-    pScreen.reset();
-    pprAll.reset();
-    pResources.reset();
-    SetDataRoot(std::string());
-    SetPlayerFolder(previousPlayer);
-    SetPlatform(nullptr);
-    bQuit = false;
-    bLoading = false;
-    bAppActive = 0;
-    bDisplayReady = 0;
-    ResetInputState();
-  }
-
   // Closes the window (as WM_DESTROY's first act) once the clock reaches at.
   void CloseAt(uint32_t at) {
     platform.onSleep = [at](uint32_t now) {
@@ -91,12 +67,6 @@ protected:
     };
   }
 
-  bool PlayerFileExists(const std::string& name) const { return std::ifstream(player.File(name)).good(); }
-
-  CHookedPlatform platform;
-  CTempDir root{"zandrel-startup-data"};
-  CTempDir player{"zandrel-startup-player"};
-  std::string previousPlayer;
 };
 
 TEST_F(StartupTest, TheObjectsComeUpInOrderWithTheTuningLine) {

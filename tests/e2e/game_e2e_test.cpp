@@ -391,6 +391,38 @@ TEST(Game, TheTraceListsEveryActorOfEveryLevelPlayedWithItsFileNumber) {
   EXPECT_EQ(windowed.code, 2);
 }
 
+// The open data set's own first level, once the build has levels.
+TEST(Game, TheOpenDataSetsFirstLevelPlaysWithItsHeroAndMonsters) {
+  std::string others = ReadText(std::string(ZANDREL_BUILD_FX) + "/others.pack");
+  if (others.find("LEVELS\\level001.qxlscr10") == std::string::npos) GTEST_SKIP() << "the data set has no levels yet";
+  CTempDir home;
+  CScript s;
+  s.Tap(MENU_MS, "space").Tap(MENU_MS + 200, "space");
+  s.Tap(MENU_MS + 1500, "space");  // closes the first level's help page, if it shows one
+  s.Line(MENU_MS + 5800, "key right down").Line(MENU_MS + 6400, "key right up").Tap(MENU_MS + 6500, "up");
+  s.Tap(MENU_MS + 7500, "escape").Tap(MENU_MS + 7700, "down").Tap(MENU_MS + 7800, "down");
+  s.Tap(MENU_MS + 8000, "space").Tap(MENU_MS + 8300, "space").Line(MENU_MS + 9000, "close");
+  SGame g = PlayGame(home, s.text, {"--trace", home.File("trace.csv")}, "real");
+  ASSERT_EQ(g.run.code, 0) << g.run.err;
+  EXPECT_EQ(FormChanges(g.log),
+            (std::vector<std::string>{"GAME_BEGIN->MAIN_MENU, 0", "MAIN_MENU->SELECT_LEVEL, 0",
+                                      "SELECT_LEVEL->HINTS, 0", "HINTS->GAME_PROCESS, 0", "GAME_PROCESS->PAUSE, 0",
+                                      "PAUSE->HIGH_SCORES, 2", "HIGH_SCORES->MAIN_MENU, 0"}));
+  EXPECT_TRUE(Has(g.log, "Load level from pack: LEVELS\\level001.qxlscr10"));
+  EXPECT_FALSE(Has(g.log, "\"WARNING: Level not loaded\" : WARNING: Level not loaded"));
+  std::vector<std::string> rows = Lines(ReadText(home.File("trace.csv")));
+  int hero = 0, monsters = 0;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    int level = 0, ms = 0, slot = 0, kind = 0;
+    if (std::sscanf(rows[i].c_str(), "%d,%d,%d,%d,", &level, &ms, &slot, &kind) != 4) continue;
+    EXPECT_EQ(level, 1);
+    hero += kind == 1;
+    monsters += kind >= 2 && kind <= 8;
+  }
+  EXPECT_GT(hero, 100);
+  EXPECT_GT(monsters, 100);
+}
+
 TEST(Game, ASeededScriptedRunRepeatsExactly) {
   CGameData data;
   CTempDir home;

@@ -25,7 +25,7 @@
 #include "resources/pack_writer.h"
 #include "resources/resources.h"
 #include "save/game_property.h"
-#include "support/hooked_platform.h"
+#include "support/game_fixture.h"
 #include "support/img_file.h"
 #include "support/temp_dir.h"
 
@@ -50,18 +50,11 @@ inline SLevelFile HeroLevel(uint8_t levelType = LEVEL_TYPE_NORMAL, uint8_t boss 
   return f;
 }
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public GameTest {
 protected:
   void SetUp() override {
-    ResetInputState();
-    SetPlatform(&platform);
-    bQuit = false;
-    bAppActive = 1;
-    bDisplayReady = 1;
+    GameTest::SetUp();
     platform.SetClock(1000);
-    previousPlayer = PlayerFolder();
-    SetPlayerFolder(player.Path());
-    SetDataRoot(root.Path());
     WriteMenuPack();
     WriteOthersPack();
     GameSrand(1);
@@ -71,16 +64,7 @@ protected:
   void TearDown() override {
     menu.reset();
     screen.reset();
-    pprAll.reset();
-    pResources.reset();
-    platform.onSleep = nullptr;
-    SetDataRoot(std::string());
-    SetPlayerFolder(previousPlayer);
-    SetPlatform(nullptr);
-    bQuit = false;
-    bAppActive = 0;
-    bDisplayReady = 0;
-    ResetInputState();
+    GameTest::TearDown();
   }
 
   // Progress 0..99 and the options, as option.dat holds them before the start.
@@ -206,10 +190,6 @@ protected:
     ASSERT_TRUE(w.WriteFile("FX\\others.pack"));
   }
 
-  CHookedPlatform platform;
-  CTempDir root{"zandrel-menu-data"};
-  CTempDir player{"zandrel-menu-player"};
-  std::string previousPlayer;
   std::unique_ptr<CScreen> screen;
   std::unique_ptr<CMenu> menu;
 };

@@ -145,6 +145,13 @@ TEST(Pack, KeepsTheFirst2048Entries) {
   EXPECT_EQ(pack.FindFile("F2048"), -1);
   EXPECT_EQ(log.Count("WARNING: pack test.pack holds more than 2048 files"), 1);
   EXPECT_TRUE(log.Contains("Files count 2048"));
+  // The name index of a full pack finds every entry, and a reload forgets the old names.
+  for (int i = 0; i < PACK_MAX_FILES; ++i) ASSERT_EQ(pack.FindFile(("F" + std::to_string(i)).c_str()), i);
+  CPackWriter other;
+  other.Add("G", Bytes{1});
+  ASSERT_TRUE(LoadBytes(pack, other.Build()));
+  EXPECT_EQ(pack.FindFile("G"), 0);
+  EXPECT_EQ(pack.FindFile("F0"), -1);
 }
 
 TEST(Pack, ForeignFilesFailWithALine) {

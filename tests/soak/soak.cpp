@@ -43,6 +43,7 @@
 #include "menus/menu.h"
 #include "platform/files.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/headless/scripted_platform.h"
 #include "platform/input.h"
 #include "resources/pack_writer.h"
 #include "resources/properties.h"
@@ -340,17 +341,7 @@ int RunSession(uint32_t seed, const std::string& dir, bool seedProgress, const s
   int32_t heapAtStart = memmainalloc.load();
 
   CSoakPlatform platform(seed, closeAt, deadline);
-  SetPlatform(&platform);
-  bAppActive.store(1);
-  bDisplayReady.store(1);
-  {
-    CGameThread game([] { GameThreadProc(nullptr); });
-    platform.WaitForClose();
-    bQuit.store(true);
-    game.Join();
-  }
-  bDisplayReady.store(0);
-  LogMessage("WM_DESTROY");
+  RunGameUntilClosed(platform, [&platform] { platform.WaitForClose(); });
   // What lives on to process exit goes now, in the order exit would take.
   pScreen.reset();
   pprAll.reset();

@@ -31,10 +31,7 @@ const std::string kFx = std::string(ZANDREL_BUILD_DATA_DIR) + "/FX/";
 // but do not fail the test. Delete a family's line when it lands; the test
 // fails while a family listed here is in fact complete, so this list cannot
 // go stale.
-const std::set<std::string> kNotYetBuilt = {
-    "hero",     "hero test", "monsters", "bonuses", "bombs",  "bossAll",
-    "boss 1",   "boss 2",    "boss 3",   "boss 4",  "boss 5", "boss packs", "levels",
-};
+const std::set<std::string> kNotYetBuilt = {};
 
 std::string Format(const char* format, int n) {
   char buffer[128];

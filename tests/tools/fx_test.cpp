@@ -6,10 +6,12 @@
 #ifdef ZANDREL_GEN_FONTS_PATH
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/cp1251.h"
@@ -200,7 +202,8 @@ TEST(OpenDataSet, TheGeneratorsGiveTheSameBytesEveryRun) {
   // (others.pack also takes the levels and help texts, which other families compile.)
   for (const char* pack : {"menu", "lgr"
 #ifdef ZANDREL_ART_GENERATORS
-                           , "game", "bg1", "bg2", "bg3", "bg4", "bg5", "bg6"
+                           , "game", "bg1", "bg2", "bg3", "bg4", "bg5", "bg6", "boss1", "boss2", "boss3", "boss4",
+                           "boss5"
 #endif
        }) {
     std::string out = first.File(std::string(pack) + ".pack");
@@ -209,6 +212,42 @@ TEST(OpenDataSet, TheGeneratorsGiveTheSameBytesEveryRun) {
     EXPECT_TRUE(ReadWholeFile(out) == ReadWholeFile(kFx + pack + ".pack")) << pack;
   }
 }
+
+#ifdef ZANDREL_GEN_SOUNDS_PATH
+TEST(OpenDataSet, TheSoundGeneratorGivesTheBuiltBytesAgain) {
+  CTempDir dir("zandrel-fx-sounds");
+  SRunResult r = RunProgram(ZANDREL_GEN_SOUNDS_PATH, {dir.Path()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto made = Tree(dir.Path()), built = Tree(kFx + "SOUNDS");
+  EXPECT_EQ(made.size(), 54u);
+  ASSERT_EQ(made.size(), built.size());
+  for (const auto& [name, bytes] : made) EXPECT_TRUE(built.count(name) && built[name] == bytes) << name;
+}
+
+TEST(OpenDataSet, TheMusicGeneratorGivesTheBuiltBytesAgain) {
+  CTempDir dir("zandrel-fx-music");
+  std::vector<fs::path> scores;
+  for (const auto& e : fs::directory_iterator(ZANDREL_MUSIC_SCORES))
+    if (e.path().extension() == ".score") scores.push_back(e.path());
+  ASSERT_EQ(scores.size(), 12u);
+  // Four at a time: each one renders its piece to set its level.
+  std::vector<SRunResult> results(scores.size());
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 4; ++w)
+    workers.emplace_back([&] {
+      for (size_t i = next++; i < scores.size(); i = next++)
+        results[i] = RunProgram(ZANDREL_GEN_MUSIC_PATH,
+                                {scores[i].string(), dir.File(scores[i].stem().string() + ".xm")});
+    });
+  for (std::thread& t : workers) t.join();
+  for (size_t i = 0; i < scores.size(); ++i) {
+    const std::string name = scores[i].stem().string() + ".xm";
+    ASSERT_EQ(results[i].code, 0) << results[i].err;
+    EXPECT_TRUE(ReadWholeFile(dir.File(name)) == ReadWholeFile(kFx + "MUSIC/" + name)) << name;
+  }
+}
+#endif  // ZANDREL_GEN_SOUNDS_PATH
 
 }  // namespace
 

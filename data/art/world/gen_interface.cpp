@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "art/art_common.h"
+#include "hero_figure.h"
 #include "game/asset_names.h"
 #include "world_common.h"
 
@@ -328,21 +329,9 @@ cairo_surface_t* MenuBackground(const fs::path& stage) {
   return s;
 }
 
-void Limb(cairo_t* cr, double x0, double y0, double x1, double y1, double width, int rgb) {
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_move_to(cr, x0, y0);
-  cairo_line_to(cr, x1, y1);
-  cairo_set_line_width(cr, width + 4);
-  Rgb(cr, Outline(rgb));
-  cairo_stroke_preserve(cr);
-  cairo_set_line_width(cr, width);
-  Rgb(cr, rgb);
-  cairo_stroke(cr);
-}
-
-// The hero, big, leaping with a bomb held high, over a grass ledge.
+// The game's own hero, big, leaping with a bomb held high over a grass
+// ledge: the same figure the cast draws for play, scaled up.
 void HeroFigure(cairo_t* cr) {
-  const int skin = 0xFFC79A, shirt = 0xF2743A, overalls = 0x2F6FD6, cap = 0xE23B3B, boot = 0x6B3A1F;
   // The ledge he jumped from, and a few coins in the air.
   Plate(cr, 34, 336, 260, 40, 10, ALL, 0x9BE36E, 0x4FA83A, true);
   cairo_rectangle(cr, 36, 356, 256, 18);
@@ -361,55 +350,29 @@ void HeroFigure(cairo_t* cr) {
     Rgb(cr, 0xB87A0A);
     cairo_stroke(cr);
   }
-  // Legs (one tucked), body, arms (one up holding the bomb).
-  Limb(cr, 160, 262, 138, 300, 18, overalls);
-  Limb(cr, 138, 300, 150, 326, 16, overalls);
-  Limb(cr, 196, 262, 226, 286, 18, overalls);
-  Limb(cr, 226, 286, 214, 318, 16, overalls);
-  Ellipse(cr, 150, 332, 17, 10);
-  FillShadedOutlined(cr, Shade(boot, 1.3), boot, 322, 342, Outline(boot), 2);
-  Ellipse(cr, 220, 324, 17, 10);
-  FillShadedOutlined(cr, Shade(boot, 1.3), boot, 314, 334, Outline(boot), 2);
-  Limb(cr, 150, 190, 118, 230, 15, shirt);
-  Limb(cr, 212, 188, 246, 140, 15, shirt);
-  RoundedRect(cr, 138, 176, 86, 96, 30);
-  FillShadedOutlined(cr, Shade(shirt, 1.25), shirt, 176, 272, Outline(shirt), 2.5);
-  RoundedRect(cr, 146, 214, 70, 60, 18);
-  FillShadedOutlined(cr, Shade(overalls, 1.25), overalls, 214, 274, Outline(overalls), 2.5);
-  cairo_arc(cr, 158, 226, 4, 0, 2 * kPi);
-  cairo_arc(cr, 204, 226, 4, 0, 2 * kPi);
-  Rgb(cr, 0xFFE36B);
-  cairo_fill(cr);
-  cairo_arc(cr, 116, 234, 11, 0, 2 * kPi);
-  FillShadedOutlined(cr, skin, Shade(skin, 0.85), 223, 245, Outline(skin), 2);
-  // The bomb in the raised hand.
-  Bomb(cr, 256, 116, 30);
-  cairo_arc(cr, 248, 138, 11, 0, 2 * kPi);
-  FillShadedOutlined(cr, skin, Shade(skin, 0.85), 127, 149, Outline(skin), 2);
-  // Head with a cap, a big grin and bright eyes.
-  cairo_arc(cr, 182, 140, 40, 0, 2 * kPi);
-  FillShadedOutlined(cr, Shade(skin, 1.1), skin, 100, 180, Outline(skin), 2.5);
-  cairo_new_path(cr);
-  cairo_arc(cr, 182, 128, 40, kPi * 1.02, kPi * 1.98);
-  cairo_close_path(cr);
-  FillShadedOutlined(cr, Shade(cap, 1.3), cap, 88, 128, Outline(cap), 2.5);
-  Ellipse(cr, 212, 126, 26, 7);
-  FillShadedOutlined(cr, cap, Shade(cap, 0.8), 119, 133, Outline(cap), 2.5);
-  for (double ex : {170.0, 196.0}) {
-    Ellipse(cr, ex, 142, 6, 8);
-    FillOutlined(cr, 0xFFFFFF, 0x3A2A20, 1.5);
-    cairo_arc(cr, ex + 2, 143, 3.2, 0, 2 * kPi);
-    Rgb(cr, 0x2A1A10);
-    cairo_fill(cr);
-  }
-  cairo_new_path(cr);
-  cairo_move_to(cr, 164, 158);
-  cairo_curve_to(cr, 172, 172, 196, 172, 204, 158);
-  cairo_close_path(cr);
-  FillOutlined(cr, 0xA8283A, Outline(skin), 2);
-  Ellipse(cr, 160, 156, 6, 4);
-  Rgb(cr, 0xFF8A8A, 0.5);
-  cairo_fill(cr);
+  // In the air above the ledge, knees up, both hands holding the bomb.
+  constexpr double kScale = 4.8, kFeetX = 176, kFeetY = 322;
+  cast::SHeroPose pose;
+  pose.squashX = 0.94;
+  pose.squashY = 1.05;
+  pose.bob = -1;
+  pose.frontFootX = 3.5;
+  pose.frontFootLift = 4;
+  pose.frontFootTilt = -0.3;
+  pose.backFootX = -3;
+  pose.backFootLift = 2.5;
+  pose.backFootTilt = 0.4;
+  pose.mouth = cast::EMouth::Grin;
+  pose.scarfPhase = 1.2;
+  pose.scarfLift = 0.8;
+  pose.carry = true;
+  cairo_save(cr);
+  cairo_translate(cr, kFeetX, kFeetY);
+  cairo_scale(cr, kScale, kScale);
+  cast::DrawHero(cr, pose);
+  cairo_restore(cr);
+  // The carried bomb rests on his hands, as in play.
+  Bomb(cr, kFeetX + 0.5 * kScale, kFeetY - 49 * kScale, 6.5 * kScale);
 }
 
 void HeroPicture(const fs::path& stage, const fs::path& menu) {

@@ -206,24 +206,28 @@ int CScriptedPlatform::FailedScreenshots() {
   return failedShots_;
 }
 
-int RunHeadless(const SHeadlessOptions& options) {
-  CScriptedPlatform platform;
-  platform.SetScript(options.script);
-  platform.SetRecorder(options.recorder);
-  for (const auto& [ms, path] : options.screenshots) platform.AddScreenshot(ms, path);
+void RunGameUntilClosed(CPlatform& platform, const std::function<void()>& waitForClose) {
   SetPlatform(&platform);
   // No window: the picture is always "shown" and the application active.
   bAppActive.store(1);
   bDisplayReady.store(1);
   {
     CGameThread game([] { GameThreadProc(nullptr); });
-    platform.WaitForClose();
+    waitForClose();
     bQuit.store(true);
     game.Join();
   }
-  platform.SetRecorder(nullptr);
   bDisplayReady.store(0);
   LogMessage("WM_DESTROY");
+}
+
+int RunHeadless(const SHeadlessOptions& options) {
+  CScriptedPlatform platform;
+  platform.SetScript(options.script);
+  platform.SetRecorder(options.recorder);
+  for (const auto& [ms, path] : options.screenshots) platform.AddScreenshot(ms, path);
+  RunGameUntilClosed(platform, [&platform] { platform.WaitForClose(); });
+  platform.SetRecorder(nullptr);
   int failures = platform.ReportMissedScreenshots() + platform.FailedScreenshots();
   SetPlatform(nullptr);
   return failures ? 1 : 0;

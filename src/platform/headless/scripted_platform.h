@@ -97,6 +97,13 @@ struct SHeadlessOptions {
   CInputRecorder* recorder = nullptr;  // --record: what the game received
 };
 
+// The window shell's part of a headless run on any platform: installs it
+// with the display ready and the application active, runs the game thread
+// until waitForClose returns, then closes as the window does (bQuit, the
+// wait for the game thread, the "WM_DESTROY" line). The platform stays
+// installed.
+void RunGameUntilClosed(CPlatform& platform, const std::function<void()>& waitForClose);
+
 // The headless counterpart of the window shell: installs the scripted
 // platform, runs the game thread, and on close sets bQuit, waits for the game
 // thread and writes the "WM_DESTROY" line. Returns 0, or 1 when a capture was

@@ -1,0 +1,283 @@
+#include "level_check/level_rules.h"
+
+#include <string>
+
+#include "resources/properties.h"
+
+namespace {
+
+constexpr int kItemCodes = 15;
+constexpr int kMaxWaypoints = 64;
+constexpr uint8_t kStartHero = 1;
+constexpr uint8_t kStartLastKind = 8;
+
+bool IsActiveKind(uint8_t start) { return start >= 2 && start <= 4; }
+bool IsPassiveKind(uint8_t start) { return start == 7 || start == 8; }
+
+const char* StartName(uint8_t start) {
+  switch (start) {
+    case 2: return "active monster 1";
+    case 3: return "active monster 2";
+    case 4: return "active monster 3";
+    case 5: return "flying monster 1";
+    case 6: return "flying monster 2";
+    case 7: return "passive monster 1";
+    case 8: return "passive monster 2";
+    default: return "monster";
+  }
+}
+
+std::string FrameList(const std::vector<int>& frames) {
+  std::string out;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    if (i) out += i + 1 == frames.size() ? " and " : ", ";
+    out += std::to_string(frames[i]);
+  }
+  return out + " ms frames";
+}
+
+class CChecker {
+public:
+  CChecker(const SLevelFile& l, const SLevelCheckOptions& o) : level(l), options(o) {}
+
+  std::vector<SLevelProblem> Run() {
+    CheckHeader();
+    CheckTiles();
+    CheckStarts();
+    CheckItemCodes();
+    CheckSupplies();
+    if (level.levelType == 3) CheckBossPath();
+    if (heroCol >= 0) CheckReach();
+    return problems;
+  }
+
+private:
+  void Add(int col, int row, std::string what) { problems.push_back({col, row, std::move(what)}); }
+  void Add(std::string what) { Add(-1, -1, std::move(what)); }
+  uint8_t At(int layer, int col, int row) const { return level.Cell(layer, col, row); }
+  bool Solid(int col, int row) const {
+    uint8_t t = At(LAYER_PLATFORMS, col, row);
+    return t >= 1 && t <= LEVEL_TILE_COUNT;
+  }
+  template <class Fn>
+  void ForEachCell(Fn fn) const {
+    for (int row = 0; row < LEVEL_ROWS; ++row)
+      for (int col = 0; col < LEVEL_COLS; ++col) fn(col, row);
+  }
+
+  void CheckHeader() {
+    if (level.theme < 1 || level.theme > 5)
+      Add("theme " + std::to_string(level.theme) + " has no background (themes are 1 to 5)");
+    if (level.levelType < 1 || level.levelType > 3)
+      Add("levelType " + std::to_string(level.levelType) + " is none of 1 (normal), 2 (bonus), 3 (boss)");
+    if (level.levelType == 3 && (level.bossNumber < 1 || level.bossNumber > 5))
+      Add("bossNumber " + std::to_string(level.bossNumber) + " names no boss (1 to 5): the level has none to beat");
+  }
+
+  void CheckTiles() {
+    ForEachCell([&](int col, int row) {
+      int t = At(LAYER_PLATFORMS, col, row);
+      if (t > LEVEL_TILE_COUNT)
+        Add(col, row, "platform tile " + std::to_string(t) + " has no picture (tiles are 1 to 59): the game leaves the cell empty");
+    });
+  }
+
+  void CheckStarts() {
+    int heroes = 0;
+    int monsters = 0;
+    ForEachCell([&](int col, int row) {
+      uint8_t s = At(LAYER_STARTS, col, row);
+      uint8_t patrol = At(LAYER_PATROL, col, row);
+      if (patrol && !IsPassiveKind(s))
+        Add(col, row, "patrol " + std::to_string(patrol) + " without a passive monster (start 7 or 8) in its cell");
+      if (!s) return;
+      if (s > kStartLastKind) {
+        Add(col, row, "start " + std::to_string(s) + " is no actor (1 hero, 2 to 8 monsters)");
+        return;
+      }
+      if (s == kStartHero) {
+        ++heroes;
+        if (Solid(col, row)) Add(col, row, "the hero starts inside a platform");
+        return;
+      }
+      ++monsters;
+      if (IsActiveKind(s) && Solid(col, row))
+        Add(col, row, std::string(StartName(s)) + " starts inside a platform and falls through it");
+      if (IsPassiveKind(s)) CheckPatrol(col, row, s, patrol);
+    });
+    if (heroes == 0) Add("no hero cell (start 1)");
+    // The game takes the first hero cell column by column; the others are ignored.
+    for (int col = 0; col < LEVEL_COLS; ++col)
+      for (int row = 0; row < LEVEL_ROWS; ++row) {
+        if (At(LAYER_STARTS, col, row) != kStartHero) continue;
+        if (heroCol < 0) {
+          heroCol = col;
+          heroRow = row;
+        } else {
+          Add(col, row, "a second hero cell, which the game ignores (the hero starts at (" + std::to_string(heroCol) +
+                            ", " + std::to_string(heroRow) + "))");
+        }
+      }
+    if (level.levelType == 1 && monsters == 0) Add("no monsters: the level is won the moment it starts");
+  }
+
+  // A passive monster walks without gravity along the top of the platform
+  // under its cell, from its cell to `patrol` cells to the right and back.
+  void CheckPatrol(int col, int row, uint8_t kind, uint8_t patrol) {
+    std::string who = StartName(kind);
+    if (patrol == 0) {
+      Add(col, row, who + " has a patrol of 0 cells and turns on the spot");
+      return;
+    }
+    if (col + patrol > LEVEL_COLS - 1) {
+      Add(col, row, who + "'s patrol of " + std::to_string(patrol) + " cells runs off the screen");
+      return;
+    }
+    if (row + 1 >= LEVEL_ROWS) {
+      Add(col, row, who + " has no platform under it (bottom row)");
+      return;
+    }
+    for (int c = col; c <= col + patrol; ++c) {
+      if (!Solid(c, row + 1)) {
+        Add(col, row, who + "'s patrol leaves its platform: no platform under cell (" + std::to_string(c) + ", " +
+                          std::to_string(row) + ")");
+        return;
+      }
+      if (Solid(c, row)) {
+        Add(col, row, who + "'s patrol runs through the platform in cell (" + std::to_string(c) + ", " +
+                          std::to_string(row) + ")");
+        return;
+      }
+    }
+  }
+
+  void CheckItemCodes() {
+    ForEachCell([&](int col, int row) {
+      uint8_t item = At(LAYER_ITEMS, col, row);
+      if (item > kItemCodes) Add(col, row, "item " + std::to_string(item) + " is no item code (1 to 15)");
+      auto edge = [&](const char* what) {
+        if (col == 0 || row == 0)
+          Add(col, row, std::string(what) + " in column 0 or row 0, where the hero never picks anything up");
+      };
+      if (item) edge("item");
+      if (At(LAYER_BOMB_SPOTS, col, row) && level.levelType != 2) edge("bomb spot");
+      if (At(LAYER_BONUS_SPOTS, col, row) && level.levelType != 2) edge("bonus spot");
+    });
+  }
+
+  bool AnyOn(const uint8_t* flags, int n) const {
+    for (int i = 0; i < n; ++i)
+      if (flags[i]) return true;
+    return false;
+  }
+  int Count(int layer) const {
+    int n = 0;
+    ForEachCell([&](int col, int row) { n += At(layer, col, row) != 0; });
+    return n;
+  }
+
+  void CheckSupplies() {
+    const bool bombKinds = AnyOn(level.bombKindOn, 5);
+    const bool bonusKinds = AnyOn(level.bonusKindOn, 10);
+    const int bombSpots = Count(LAYER_BOMB_SPOTS);
+    const int bonusSpots = Count(LAYER_BONUS_SPOTS);
+    if (level.levelType == 2) {
+      if (bonusSpots == 0) Add("a bonus level without bonus spots: no coin falls");
+      else if (!bonusKinds) Add("a bonus level with no bonus kind on: the coin drops find no spot, no coin falls");
+      return;
+    }
+    if (bombSpots) {
+      if (level.maxBombs == 0) Add("bomb spots but maxBombs 0: no bomb ever appears");
+      if (!bombKinds) Add("bomb spots but no bomb kind on: no bomb ever appears");
+    } else if (level.maxBombs && bombKinds) {
+      Add("bomb kinds on but no bomb spot: no bomb ever appears");
+    }
+    if (level.levelType == 1) {
+      if (bonusSpots && !bonusKinds) Add("bonus spots but no bonus kind on: no bonus ever appears");
+      if (!bonusSpots && bonusKinds) Add("bonus kinds on but no bonus spot: no bonus ever appears");
+    }
+    bool lyingBombs = false;
+    ForEachCell([&](int col, int row) {
+      uint8_t item = At(LAYER_ITEMS, col, row);
+      lyingBombs = lyingBombs || (item >= 1 && item <= 5);
+    });
+    bool spawned = bombSpots && level.maxBombs && bombKinds;
+    if (level.levelType == 1 && !spawned && !lyingBombs) Add("the level offers the hero no bombs: its monsters cannot be killed");
+    if (level.levelType == 3 && !spawned) Add("the boss level offers the hero no bombs: the boss cannot be hurt");
+  }
+
+  // Waypoint (col, row) centres the boss's 128 x 128 box on (32 col + 64, 32 row + 64).
+  void CheckBossPath() {
+    int n = Count(LAYER_BOSS_PATH);
+    if (n == 0) Add("a boss level without waypoints: the boss only stands at (352, 224)");
+    if (n > kMaxWaypoints) Add(std::to_string(n) + " waypoints: a boss follows at most 64");
+    ForEachCell([&](int col, int row) {
+      uint8_t b = At(LAYER_BOSS_PATH, col, row);
+      if (!b) return;
+      if (col > LEVEL_COLS - 4 || row > LEVEL_ROWS - 4)
+        Add(col, row, "waypoint puts the boss partly off the screen (its box reaches cell (" + std::to_string(col + 3) +
+                          ", " + std::to_string(row + 3) + "))");
+      if (level.bossNumber != 5) return;
+      int mode = b >> 6, variant = (b >> 4) & 3;
+      if (mode != 1 && mode != 2)
+        Add(col, row, "waypoint mode " + std::to_string(mode) +
+                          ": the fifth boss only leaves a waypoint in mode 1 (fly) or 2 (teleport), so it repeats "
+                          "its attack there forever");
+      if (variant == 0) Add(col, row, "waypoint variant 0: the fifth boss does not attack there");
+    });
+  }
+
+  void CheckReach() {
+    std::vector<int> noLanding;
+    std::vector<std::vector<int>> unreachable(LEVEL_CELLS);
+    for (int frame : options.frameTimes) {
+      SHeroReach reach = SearchHeroReach(level.layers[LAYER_PLATFORMS], heroCol, heroRow, options.hero, frame);
+      if (!reach.complete) Add("the hero's moves at " + std::to_string(frame) + " ms frames are too many to search");
+      if (!reach.lands) noLanding.push_back(frame);
+      ForEachCell([&](int col, int row) {
+        int cell = row * LEVEL_COLS + col;
+        bool wanted = At(LAYER_ITEMS, col, row) || At(LAYER_BOMB_SPOTS, col, row) || At(LAYER_BONUS_SPOTS, col, row);
+        if (wanted && !reach.anchor[cell]) unreachable[cell].push_back(frame);
+      });
+    }
+    if (!noLanding.empty())
+      Add(heroCol, heroRow, "the hero does not land on a platform after its birth (it falls off the screen) at " +
+                                FrameList(noLanding));
+    ForEachCell([&](int col, int row) {
+      const std::vector<int>& frames = unreachable[row * LEVEL_COLS + col];
+      if (frames.empty()) return;
+      std::string what;
+      auto add = [&](const char* name) {
+        if (!what.empty()) what += ", ";
+        what += name;
+      };
+      if (At(LAYER_ITEMS, col, row)) add("item");
+      if (At(LAYER_BOMB_SPOTS, col, row)) add("bomb spot");
+      if (At(LAYER_BONUS_SPOTS, col, row)) add("bonus spot");
+      Add(col, row, what + " out of the hero's reach at " + FrameList(frames));
+    });
+  }
+
+  const SLevelFile& level;
+  const SLevelCheckOptions& options;
+  std::vector<SLevelProblem> problems;
+  int heroCol = -1;
+  int heroRow = -1;
+};
+
+}  // namespace
+
+SLevelCheckOptions LevelCheckOptionsFrom(const CProperties& props) {
+  SLevelCheckOptions o;
+  o.hero = HeroTuningFrom(props);
+  return o;
+}
+
+std::vector<SLevelProblem> CheckLevel(const SLevelFile& level, const SLevelCheckOptions& options) {
+  return CChecker(level, options).Run();
+}
+
+std::string FormatProblem(const SLevelProblem& p) {
+  if (p.col < 0) return p.what;
+  return "cell (" + std::to_string(p.col) + ", " + std::to_string(p.row) + "): " + p.what;
+}
