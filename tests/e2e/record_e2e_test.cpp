@@ -15,64 +15,13 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
-#include "game/asset_names.h"
-#include "game/level_file.h"
 #include "platform/png.h"
-#include "resources/pack.h"
-#include "resources/pack_writer.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 // The main menu is up after the logos and the loading.
 constexpr uint32_t MENU_MS = 8000;
-
-// The build's FX with levels: the hero on a floor between walls, two
-// jumping monsters that chase it and a walker that patrols above.
-class CRecordData {
-public:
-  CRecordData() {
-    std::filesystem::path fx = std::filesystem::path(dir.Path()) / "FX";
-    std::filesystem::create_directories(fx);
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(ZANDREL_BUILD_FX, ec)) {
-      if (entry.path().filename() == "others.pack") continue;
-      std::filesystem::create_symlink(entry.path(), fx / entry.path().filename(), ec);
-    }
-    CPackWriter others;
-    CPack built;
-    std::string builtPath = std::string(ZANDREL_BUILD_FX) + "/others.pack";
-    if (built.Load(builtPath.c_str()))
-      for (int i = 0; i < built.GetFilesCount(); ++i)
-        others.Add(built.GetFileName(i), built.GetFileData(i), built.GetFileSize(i));
-    SLevelFile level;
-    level.theme = 1;
-    level.levelType = 1;
-    level.maxBombs = 5;
-    level.bombKindOn[0] = 1;
-    for (int col = 0; col < LEVEL_COLS; ++col) {
-      level.Cell(LAYER_PLATFORMS, col, 13) = 1;
-      if (col > 4 && col < 15) level.Cell(LAYER_PLATFORMS, col, 9) = 1;
-    }
-    for (int row = 0; row < 13; ++row) level.Cell(LAYER_PLATFORMS, 0, row) = level.Cell(LAYER_PLATFORMS, 19, row) = 1;
-    level.Cell(LAYER_STARTS, 10, 12) = 1;
-    level.Cell(LAYER_STARTS, 3, 12) = 2;
-    level.Cell(LAYER_STARTS, 16, 12) = 3;
-    level.Cell(LAYER_STARTS, 6, 8) = 7;
-    level.Cell(LAYER_PATROL, 6, 8) = 6;
-    level.Cell(LAYER_BOMB_SPOTS, 12, 12) = 1;
-    char entry[64];
-    for (int i = 1; i <= 100; ++i) {
-      std::snprintf(entry, sizeof entry, kLevelFileFormat, i);
-      others.Add(entry, WriteLevelFile(level));
-    }
-    others.WriteFile((fx / "others.pack").string());
-  }
-  const std::string& Path() const { return dir.Path(); }
-
-private:
-  CTempDir dir{"zandrel-record-data"};
-};
 
 std::vector<std::string> Shots(const CTempDir& home, const std::string& tag, std::vector<uint32_t> times) {
   std::vector<std::string> args;
@@ -95,26 +44,27 @@ TEST(RecordedGame, AScriptedGameRecordedReplaysToTheSameFramesAndLog) {
   // shows nothing to compare (the replay machinery has its own suites).
   GTEST_SKIP() << "built without the open data set";
 #endif
-  CRecordData data;
   CTempDir home;
   const uint32_t t = MENU_MS;
-  std::string script =
-      std::to_string(t) + " key space down\n" + std::to_string(t + 20) + " key space up\n" +  // НАЧАТЬ ИГРУ
-      std::to_string(t + 300) + " key space down\n" + std::to_string(t + 320) + " key space up\n" +  // ИГРАТЬ
-      std::to_string(t + 3000) + " key right down\n" + std::to_string(t + 3400) + " key up down\n" +
-      std::to_string(t + 3600) + " key up up\n" + std::to_string(t + 3700) + " key space down\n" +
-      std::to_string(t + 3720) + " key space up\n" + std::to_string(t + 4200) + " key right up\n" +
-      std::to_string(t + 4300) + " pad left down\n" + std::to_string(t + 4900) + " pad left up\n" +
-      std::to_string(t + 5000) + " mouse 265 240\n" + std::to_string(t + 6500) + " key escape down\n" +
-      std::to_string(t + 6520) + " key escape up\n" + std::to_string(t + 7500) + " close\n";
+  auto at = [t](uint32_t ms, const std::string& command) { return std::to_string(t + ms) + " " + command + "\n"; };
+  std::string script = at(0, "key space down") + at(20, "key space up") +        // НАЧАТЬ ИГРУ
+                       at(200, "key space down") + at(220, "key space up") +     // ИГРАТЬ
+                       at(1500, "key space down") + at(1520, "key space up") +   // the level's help page
+                       at(5800, "key right down") + at(6300, "key up down") + at(6500, "key up up") +
+                       at(6600, "key space down") + at(6620, "key space up") + at(6900, "key right up") +
+                       at(7000, "pad left down") + at(7300, "pad fire down") + at(7320, "pad fire up") +
+                       at(7700, "pad left up") + at(7800, "mouse 265 240") + at(8800, "key escape down") +
+                       at(8820, "key escape up") + at(9500, "close");
   WriteText(home.File("play.txt"), script);
-  const std::vector<uint32_t> times = {5000, t + 100, t + 3500, t + 4000, t + 4600, t + 6000, t + 7000};
-  std::vector<std::string> common = {"--headless", "--data", data.Path()};
+  const std::vector<uint32_t> times = {5000, t + 100, t + 3000, t + 6200, t + 6800, t + 7500, t + 8500, t + 9200};
+  // The open data set's first level, with its hero and monsters.
+  std::vector<std::string> common = {"--headless"};
 
   // Recorded with its seed given, played again without.
   SRun recorded = RunZandrel(home,
                              Args(common, Args({"--seed", "5", "--script", home.File("play.txt"), "--record",
-                                                home.File("rec.txt"), "--log", home.File("a.log")},
+                                                home.File("rec.txt"), "--log", home.File("a.log"), "--trace",
+                                                home.File("a.csv")},
                                                Shots(home, "a", times))),
                              "a");
   ASSERT_EQ(recorded.code, 0) << recorded.err;
@@ -124,11 +74,17 @@ TEST(RecordedGame, AScriptedGameRecordedReplaysToTheSameFramesAndLog) {
   EXPECT_NE(recording.find(" pad left down\n"), std::string::npos) << recording;
   // A fresh player folder, as the first run had.
   std::filesystem::remove_all(home.File("Orvalo"));
-  SRun replayed = RunZandrel(
-      home, Args(common, Args({"--replay", home.File("rec.txt"), "--log", home.File("b.log")}, Shots(home, "b", times))),
-      "b");
+  SRun replayed = RunZandrel(home,
+                             Args(common, Args({"--replay", home.File("rec.txt"), "--log", home.File("b.log"),
+                                                "--trace", home.File("b.csv")},
+                                               Shots(home, "b", times))),
+                             "b");
   ASSERT_EQ(replayed.code, 0) << replayed.err;
 
+  // Every actor after every play frame, the same.
+  std::string traceA = ReadText(home.File("a.csv"));
+  EXPECT_GT(Lines(traceA).size(), 1000u);
+  EXPECT_TRUE(traceA == ReadText(home.File("b.csv"))) << "the actor traces differ";
   std::vector<std::string> logA = Lines(ReadText(home.File("a.log")));
   std::vector<std::string> logB = Lines(ReadText(home.File("b.log")));
   EXPECT_EQ(logA, logB);
@@ -143,8 +99,8 @@ TEST(RecordedGame, AScriptedGameRecordedReplaysToTheSameFramesAndLog) {
   }
   // The frames in play differ from one another: the replay is not of a still picture.
   SRgbPicture early, late;
-  ASSERT_TRUE(ReadPng(home.File("a-" + std::to_string(t + 3500) + ".png"), early));
-  ASSERT_TRUE(ReadPng(home.File("a-" + std::to_string(t + 4600) + ".png"), late));
+  ASSERT_TRUE(ReadPng(home.File("a-" + std::to_string(t + 6200) + ".png"), early));
+  ASSERT_TRUE(ReadPng(home.File("a-" + std::to_string(t + 7500) + ".png"), late));
   int changed = 0;
   for (int y = 0; y < 480; y += 2)
     for (int x = 0; x < 640; x += 2) changed += At(early, x, y) != At(late, x, y);
