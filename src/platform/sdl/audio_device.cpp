@@ -13,22 +13,27 @@ void PullFromMixer(void* userdata, Uint8* stream, int length) {
                                          size_t(length) / (sizeof(int16_t) * CMixer::kChannels));
 }
 
-}  // namespace
-
-bool CSdlAudioOutput::Open(CMixer& mixer) {
-  if (device_ != 0) return true;
-  if (!SDL_WasInit(SDL_INIT_AUDIO)) return false;
+// The mixer's format, opened paused; without a callback frames are queued.
+// 0 when there is no device.
+uint32_t OpenDevice(SDL_AudioCallback callback, void* userdata) {
+  if (!SDL_WasInit(SDL_INIT_AUDIO)) return 0;
   SDL_AudioSpec want;
   SDL_zero(want);
   want.freq = CMixer::kRate;
   want.format = AUDIO_S16SYS;
   want.channels = CMixer::kChannels;
   want.samples = kDeviceFrames;
-  want.callback = PullFromMixer;
-  want.userdata = &mixer;
+  want.callback = callback;
+  want.userdata = userdata;
   // No changes allowed: SDL converts to whatever the hardware takes.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-  return device_ != 0;  // opened paused
+  return SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+}
+
+}  // namespace
+
+bool CSdlAudioOutput::Open(CMixer& mixer) {
+  if (device_ == 0) device_ = OpenDevice(PullFromMixer, &mixer);
+  return device_ != 0;
 }
 
 void CSdlAudioOutput::Close() {
@@ -42,18 +47,8 @@ void CSdlAudioOutput::SetRunning(bool running) {
 }
 
 bool CSdlClockedAudioOutput::Open(CMixer& mixer) {
-  if (device_ == 0) {
-    if (!SDL_WasInit(SDL_INIT_AUDIO)) return false;
-    SDL_AudioSpec want;
-    SDL_zero(want);
-    want.freq = CMixer::kRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = CMixer::kChannels;
-    want.samples = kDeviceFrames;
-    want.callback = nullptr;  // frames are queued
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (device_ == 0) return false;
-  }
+  if (device_ == 0) device_ = OpenDevice(nullptr, nullptr);
+  if (device_ == 0) return false;
   playing_ = false;
   running_ = false;
   clocked_.SetSink([this](const int16_t* frames, size_t count) { Queue(frames, count); });
