@@ -165,8 +165,6 @@ bool CSdlPlatform::Open(const SSdlOptions& options) {
     timeline_->SetRecorder(options.recorder);
     timeline_->SetRealTime(recording_);
     timeline_->onDeliveryPoint = [this] { AtDeliveryPoint(); };
-    fedActive_ = true;
-    WindowActivity();
   }
   // Pads plugged in now arrive as events; without controller support the
   // keyboard and the mouse do.
@@ -241,9 +239,9 @@ void CSdlPlatform::HandleEvent(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
+          // A recorded game hears of it through the focus loss that goes with it.
           minimised_ = true;
           if (!timeline_) bAppActive.store(0);
-          WindowActivity();
           break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
@@ -251,7 +249,6 @@ void CSdlPlatform::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           minimised_ = false;
           if (!timeline_) bAppActive.store(1);
-          WindowActivity();
           break;
         case SDL_WINDOWEVENT_MOVED:
           if (bWindowed.load() && bDisplayReady.load()) {
@@ -266,16 +263,20 @@ void CSdlPlatform::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           focused_ = true;
           foreground_.store(true);
-          if (!timeline_) OnActivateApp(true);
+          if (recording_)
+            Feed(LiveEvent(EScriptAction::Focus, 0, true));
+          else if (!timeline_)
+            OnActivateApp(true);
           pads_.SetFocus(true);
-          WindowActivity();
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           focused_ = false;
           foreground_.store(false);
           pads_.SetFocus(false);
-          if (!timeline_) OnActivateApp(false);
-          WindowActivity();
+          if (recording_)
+            Feed(LiveEvent(EScriptAction::Focus, 0, false));
+          else if (!timeline_)
+            OnActivateApp(false);
           break;
         case SDL_WINDOWEVENT_ENTER:
           pointerInside_ = true;
@@ -355,15 +356,6 @@ void CSdlPlatform::HandleEvent(const SDL_Event& e) {
     default:
       break;
   }
-}
-
-void CSdlPlatform::WindowActivity() {
-  if (!recording_) return;
-  // The game hears one focus change for whatever took its window away.
-  bool active = focused_ && !minimised_;
-  if (active == fedActive_) return;
-  fedActive_ = active;
-  Feed(LiveEvent(EScriptAction::Focus, 0, active));
 }
 
 void CSdlPlatform::PlayerClose() {

@@ -104,8 +104,6 @@ private:
   void SaveScreenshot();
   // The player closes the window (its close box, Alt+F4, the session's end).
   void PlayerClose();
-  // Focus gained or lost, the window minimised or restored.
-  void WindowActivity();
   // Display rebuild of the toggle; false when it failed (the program ends).
   bool RebuildDisplay();
   // Live input of a recorded game.
@@ -138,7 +136,6 @@ private:
   bool recording_ = false;
   std::atomic<bool> gameEnded_{false};
   bool closeFed_ = false;
-  bool fedActive_ = true;
   int fedX_ = 320, fedY_ = 240;
   // The display toggle waits for the game thread to stand at a point of its
   // clock, so that the game never sees it.
