@@ -332,6 +332,8 @@ int RunSession(uint32_t seed, const std::string& dir, bool seedProgress, const s
                std::chrono::steady_clock::time_point deadline) {
   SetPlayerFolder(dir);
   LogOpen(dir + "/game.log");
+  // What the game prints (text pages it lays out) goes beside its log.
+  if (!std::freopen((dir + "/stdout.txt").c_str(), "w", stdout)) return EXIT_SETUP;
   std::mt19937 rng(seed);
   if (seedProgress) SeedProgress(rng);
   uint32_t closeAt = std::uniform_int_distribution<uint32_t>(SESSION_MIN_MS, SESSION_MAX_MS)(rng);

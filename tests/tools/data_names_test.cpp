@@ -27,12 +27,6 @@ namespace {
 
 const std::string kFx = std::string(ZANDREL_BUILD_DATA_DIR) + "/FX/";
 
-// Families whose content has not landed yet: their missing names are listed
-// but do not fail the test. Delete a family's line when it lands; the test
-// fails while a family listed here is in fact complete, so this list cannot
-// go stale.
-const std::set<std::string> kNotYetBuilt = {};
-
 std::string Format(const char* format, int n) {
   char buffer[128];
   std::snprintf(buffer, sizeof buffer, format, n);
@@ -96,24 +90,14 @@ public:
     if (check.code != 0) Add(family, entry + ": unresolved pictures:\n" + check.out + check.err);
   }
 
-  // Fails for every missing name of a family that should be complete, and
-  // for a family still listed as not built that is complete.
+  // Fails once per family that misses a name, listing every one it misses.
   void Report(const std::vector<std::string>& families) const {
     for (const std::string& family : families) {
       auto it = missing_.find(family);
-      bool complete = it == missing_.end();
-      bool expected = kNotYetBuilt.count(family) > 0;
-      if (expected && complete) {
-        ADD_FAILURE() << "the family \"" << family
-                      << "\" is complete: delete it from kNotYetBuilt in tests/tools/data_names_test.cpp";
-      } else if (!complete) {
-        std::string list;
-        for (const std::string& name : it->second) list += "\n  " + name;
-        if (expected)
-          std::printf("[ not yet built ] %s: %zu names missing\n", family.c_str(), it->second.size());
-        else
-          ADD_FAILURE() << "the family \"" << family << "\" misses " << it->second.size() << " names:" << list;
-      }
+      if (it == missing_.end()) continue;
+      std::string list;
+      for (const std::string& name : it->second) list += "\n  " + name;
+      ADD_FAILURE() << "the family \"" << family << "\" misses " << it->second.size() << " names:" << list;
     }
   }
 

@@ -106,6 +106,26 @@ std::string Describe(const std::vector<SLevelProblem>& problems) {
   return out.empty() ? " none" : out;
 }
 
+// A level broken one way, and the problem the check must report for it.
+struct SBroken {
+  const char* what;
+  void (*breakIt)(SLevelFile&);
+  int col, row;  // -1: the level as a whole
+  const char* fragment;
+};
+
+template <size_t N>
+void ExpectEachReported(const SLevelFile& base, const SBroken (&cases)[N]) {
+  for (const SBroken& c : cases) {
+    SLevelFile level = base;
+    c.breakIt(level);
+    std::vector<SLevelProblem> problems = CheckLevel(level, Options());
+    EXPECT_TRUE(HasProblem(problems, c.col, c.row, c.fragment))
+        << c.what << ": expected \"" << c.fragment << "\" at (" << c.col << ", " << c.row << "), got"
+        << Describe(problems);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The movement pass.
 
@@ -241,12 +261,7 @@ TEST(LevelCheckRules, AGoodLevelHasNoProblem) {
 }
 
 TEST(LevelCheckRules, EveryBrokenRuleIsReportedAtItsCell) {
-  struct SCase {
-    const char* what;
-    void (*breakIt)(SLevelFile&);
-    int col, row;
-    const char* fragment;
-  } cases[] = {
+  const SBroken cases[] = {
       {"no hero", [](SLevelFile& l) { l.Cell(LAYER_STARTS, 9, 13) = 0; }, -1, -1, "no hero cell"},
       // The game's hero is the first column by column.
       {"two heroes", [](SLevelFile& l) { l.Cell(LAYER_STARTS, 12, 2) = 1; }, 12, 2, "the hero starts at (9, 13)"},
@@ -308,14 +323,7 @@ TEST(LevelCheckRules, EveryBrokenRuleIsReportedAtItsCell) {
       {"level type 4", [](SLevelFile& l) { l.levelType = 4; }, -1, -1, "is none of"},
       {"tile 60", [](SLevelFile& l) { l.Cell(LAYER_PLATFORMS, 0, 14) = 60; }, 0, 14, "leaves the cell empty"},
   };
-  for (const SCase& c : cases) {
-    SLevelFile level = MapLevel(kGood);
-    c.breakIt(level);
-    std::vector<SLevelProblem> problems = CheckLevel(level, Options());
-    EXPECT_TRUE(HasProblem(problems, c.col, c.row, c.fragment))
-        << c.what << ": expected \"" << c.fragment << "\" at (" << c.col << ", " << c.row << "), got"
-        << Describe(problems);
-  }
+  ExpectEachReported(MapLevel(kGood), cases);
 }
 
 TEST(LevelCheckRules, BossAndBonusLevelsNeedTheirOwnThings) {
@@ -333,12 +341,7 @@ TEST(LevelCheckRules, BossAndBonusLevelsNeedTheirOwnThings) {
     std::vector<SLevelProblem> problems = CheckLevel(boss(n), Options());
     EXPECT_TRUE(problems.empty()) << "boss " << int(n) << Describe(problems);
   }
-  struct SCase {
-    const char* what;
-    void (*breakIt)(SLevelFile&);
-    int col, row;
-    const char* fragment;
-  } cases[] = {
+  const SBroken cases[] = {
       {"no boss", [](SLevelFile& l) { l.bossNumber = 0; }, -1, -1, "names no boss"},
       {"no waypoints", [](SLevelFile& l) { std::fill(std::begin(l.layers[LAYER_BOSS_PATH]), std::end(l.layers[LAYER_BOSS_PATH]), 0); },
        -1, -1, "without waypoints"},
@@ -362,12 +365,7 @@ TEST(LevelCheckRules, BossAndBonusLevelsNeedTheirOwnThings) {
        },
        14, 10, "does not attack there"},
   };
-  for (const SCase& c : cases) {
-    SLevelFile level = boss(1);
-    c.breakIt(level);
-    std::vector<SLevelProblem> problems = CheckLevel(level, Options());
-    EXPECT_TRUE(HasProblem(problems, c.col, c.row, c.fragment)) << c.what << Describe(problems);
-  }
+  ExpectEachReported(boss(1), cases);
 
   SLevelFile bonus = MapLevel(kGood, 2);
   for (uint8_t& s : bonus.layers[LAYER_STARTS])

@@ -157,11 +157,11 @@ struct SMerge {
 };
 
 uint64_t KeyOf(const SNode& n, const SMerge& m) {
-  uint64_t x = Quantize(n.body.x, 4.0f, 1.0f / m.xStep, 2047);                        // 11 bits
+  uint64_t x = Quantize(n.body.x, 4.0f, 1.0f / m.xStep, 4095);                        // 12 bits
   uint64_t y = Quantize(n.body.y, 1024.0f, 1.0f, 4095);                               // 12 bits
   uint64_t vy = Quantize(std::min(n.body.vy, m.fallCap), 2.0f, 1.0f / m.vyStep, 2047);  // 11 bits
   uint64_t age = n.rising ? static_cast<uint64_t>(std::clamp(n.age, 0, 65534)) : 65535;  // 16 bits
-  return x | (y << 11) | (vy << 23) | (age << 34);
+  return x | (y << 12) | (vy << 24) | (age << 35);
 }
 
 int CellOf(float x, float y) {

@@ -4,7 +4,7 @@ A waypoint (col, row) centres the boss's 128 x 128 box on (32 col + 64,
 32 row + 64), so the box covers cells col..col+3, row..row+3. The first boss
 walks along the floor and leaps onto the high platform; the second flies
 from corner to corner and swoops down; the third stays at one of three
-places at the top and throws monsters; the fourth teleports between
+places high up and throws monsters; the fourth teleports between
 platforms, its feet on their tops; the fifth follows a script of flights,
 teleports and attacks (mode 1 fly, 2 teleport; variant 1 four fireballs,
 2 a monster, 3 two aimed fireballs)."""
@@ -58,8 +58,8 @@ def levels():
 =.......H.B........=
 ====================
 """, bombs=[1, 2, 3], max_bombs=3, boss=2, waypoints=[
-        (1, 0, FLY, RING, 1), (15, 0, FLY, RING, 1),
-        (8, 1, FLY, RING, 2),
+        (1, 2, FLY, RING, 1), (15, 2, FLY, RING, 1),
+        (8, 2, FLY, RING, 2),
         (3, 4, FLY, RING, 3), (13, 4, FLY, RING, 3),
         (8, 6, FLY, RING, 4)],
         note='The second boss flies over the canyon and swoops down.'))
@@ -81,8 +81,8 @@ def levels():
 .===.....H......===.
 ====================
 """, bombs=[1, 2, 3, 5], max_bombs=3, boss=3, waypoints=[
-        (2, 0, FLY, RING, 1), (8, 0, FLY, RING, 1), (14, 0, FLY, RING, 1)],
-        note='The third boss throws monsters down from the top of the cave.'))
+        (5, 3, FLY, RING, 1), (8, 3, FLY, RING, 1), (11, 3, FLY, RING, 1)],
+        note='The third boss throws monsters from high in the cave.'))
 
     L.append(Level(124, 4, 3, """
 ....................
@@ -121,11 +121,11 @@ def levels():
 .=.......H.B......=.
 ==.==============.==
 """, bombs=[1, 2, 3, 4, 5], max_bombs=3, boss=5, waypoints=[
-        (8, 0, FLY, RING, 1),
+        (8, 2, FLY, RING, 1),
         (2, 3, TELEPORT, AIMED, 2),
         (14, 3, FLY, MONSTER, 3),
         (8, 5, TELEPORT, RING, 4),
         (2, 7, FLY, AIMED, 5), (14, 7, FLY, AIMED, 5),
-        (8, 2, TELEPORT, MONSTER, 6)],
+        (8, 3, TELEPORT, MONSTER, 6)],
         note='The last boss: flights, teleports, fireballs and monsters.'))
     return L

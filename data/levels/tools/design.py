@@ -180,7 +180,7 @@ def main():
     import campaign
     levels = campaign.levels()
     numbers = sorted(lv.number for lv in levels)
-    if numbers != list(range(1, 126)) and '--partial' not in sys.argv:
+    if numbers != list(range(1, 126)):
         raise SystemExit('the campaign needs levels 1 to 125, has %s' % numbers)
     layouts = {}
     for lv in levels:
