@@ -20,6 +20,7 @@
 #include "platform/headless/input_script.h"
 #include "platform/headless/scripted_platform.h"
 #include "platform/instance_lock.h"
+#include "platform/recording.h"
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/sdl_platform.h"
 
@@ -36,6 +37,8 @@ const char* const USAGE =
     "  --scale N              window size 640x480 times N (default: the largest that fits)\n"
     "  --log FILE             write the log to FILE (default: game.log in the player folder)\n"
     "  --demo                 show the display check scene instead of the game\n"
+    "  --record FILE          record the game (its seed and every input) into FILE\n"
+    "  --replay FILE          play a recorded game again (in a window, or with --headless)\n"
     "\n"
     "Tests and demos:\n"
     "  --headless             no window: a virtual clock, frames captured\n"
@@ -50,6 +53,7 @@ const char* const USAGE =
 struct SOptions {
   bool help = false, version = false, windowed = false, headless = false, demo = false;
   std::string data, log, script, trace;
+  std::string record, replay;  // recorded games
   int scale = 0;
   bool haveSeed = false;
   uint32_t seed = 0;
@@ -98,6 +102,14 @@ std::string ParseOptions(int argc, char** argv, SOptions& o) {
       const char* v = value("FILE");
       if (!v) return "--script needs a file name";
       o.script = v;
+    } else if (a == "--record") {
+      const char* v = value("FILE");
+      if (!v) return "--record needs a file name";
+      o.record = v;
+    } else if (a == "--replay") {
+      const char* v = value("FILE");
+      if (!v) return "--replay needs a file name";
+      o.replay = v;
     } else if (a == "--trace") {
       const char* v = value("FILE");
       if (!v) return "--trace needs a file name";
@@ -121,24 +133,22 @@ std::string ParseOptions(int argc, char** argv, SOptions& o) {
   if (!o.headless && !o.script.empty()) return "--script works with --headless only";
   if (!o.headless && !o.screenshots.empty()) return "--screenshot-at works with --headless only";
   if (!o.headless && !o.trace.empty()) return "--trace works with --headless only";
+  // A replay's input and seed are the recording's.
+  if (!o.replay.empty() && !o.record.empty()) return "--record and --replay do not go together";
+  if (!o.replay.empty() && !o.script.empty()) return "--script and --replay do not go together";
+  if (!o.replay.empty() && o.haveSeed) return "--seed does not go with --replay: the recording holds its seed";
   return std::string();
 }
 
-bool ReadScript(const std::string& path, std::vector<SScriptEvent>& events) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    std::fprintf(stderr, "zandrel: cannot read the script %s: %s\n", path.c_str(), std::strerror(errno));
-    return false;
-  }
-  std::string text;
-  char buffer[4096];
-  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, got);
-  std::fclose(f);
+// A script or a recording; the seed it holds fixes the run's unless --seed did.
+bool ReadScript(const std::string& path, bool recording, std::vector<SScriptEvent>& events, bool seedGiven) {
+  SScriptHeader header;
   std::string error;
-  if (!ParseInputScript(text, events, error)) {
-    std::fprintf(stderr, "zandrel: %s: %s\n", path.c_str(), error.c_str());
+  if (!ReadScriptFile(path, recording, events, header, error)) {
+    std::fprintf(stderr, "zandrel: %s\n", error.c_str());
     return false;
   }
+  if (header.hasSeed && !seedGiven) GameFixSeed(header.seed);
   return true;
 }
 
@@ -161,9 +171,12 @@ int main(int argc, char** argv) {
   }
   SHeadlessOptions headless;
   if (options.headless) {
-    if (!options.script.empty() && !ReadScript(options.script, headless.script)) return 2;
+    if (!options.script.empty() && !ReadScript(options.script, false, headless.script, options.haveSeed)) return 2;
     headless.screenshots = options.screenshots;
   }
+  std::vector<SScriptEvent> replay;
+  if (!options.replay.empty() && !ReadScript(options.replay, true, replay, false)) return 2;
+  if (options.headless && !options.replay.empty()) headless.script = replay;
 
   // One copy at a time; a second one leaves before it touches anything,
   // the log included. Headless runs have no window and may run side by side.
@@ -174,6 +187,26 @@ int main(int argc, char** argv) {
   if (!options.data.empty()) SetDataRoot(options.data);
   if (options.haveSeed) GameFixSeed(options.seed);
   if (options.demo) SetGameMain(DemoSceneMain);
+
+  // --record: the seed is fixed so that it can be written down.
+  CInputRecorder recorder;
+  if (!options.record.empty()) {
+    uint32_t seed = options.haveSeed ? options.seed : FreshSeed();
+    GameFixSeed(seed);
+    std::string why;
+    if (!recorder.Open(options.record, seed, why)) {
+      std::fprintf(stderr, "zandrel: cannot write the recording %s\n", why.c_str());
+      return 2;
+    }
+    headless.recorder = &recorder;
+  }
+  auto recorded = [&](int code) {
+    if (!options.record.empty() && !recorder.Close()) {
+      std::fprintf(stderr, "zandrel: the recording %s could not be written whole\n", options.record.c_str());
+      return 1;
+    }
+    return code;
+  };
 
   if (options.headless) {
     InstallClockedAudioOutput();  // sounds play out in virtual time, unheard
@@ -190,7 +223,7 @@ int main(int argc, char** argv) {
       trace.WriteHeader();
       SetPlayTrace(&trace);
     }
-    int code = RunHeadless(headless);
+    int code = recorded(RunHeadless(headless));
     SetPlayTrace(nullptr);
     if (traceFile) {
       bool closed = std::fclose(traceFile) == 0;
@@ -203,12 +236,21 @@ int main(int argc, char** argv) {
   }
 
   bWindowed.store(options.windowed ? 1 : 0);
-  InstallSdlAudioOutput();  // without an audio device the game runs silent
+  // Without an audio device the game runs silent. A recorded or replayed
+  // game plays its sounds by its own clock.
+  bool timeline = !options.record.empty() || !options.replay.empty();
+  SetSdlDesktopIdentity();
+  if (timeline)
+    InstallSdlClockedAudioOutput();
+  else
+    InstallSdlAudioOutput();
   CSdlPlatform platform;
   SetPlatform(&platform);
   SSdlOptions sdl;
   sdl.scale = options.scale;
-  int code = platform.Run(sdl);
+  if (!options.record.empty()) sdl.recorder = &recorder;
+  if (!options.replay.empty()) sdl.replay = &replay;
+  int code = recorded(platform.Run(sdl));
   SetPlatform(nullptr);
   UninstallSdlAudioOutput();
   return code;

@@ -38,6 +38,11 @@ void CClockedAudioOutput::Service() {
   CatchUpLocked();
 }
 
+void CClockedAudioOutput::SetSink(std::function<void(const int16_t*, size_t)> sink) {
+  std::lock_guard<std::mutex> guard(lock_);
+  sink_ = std::move(sink);
+}
+
 uint64_t CClockedAudioOutput::FramesPulled() const {
   std::lock_guard<std::mutex> guard(lock_);
   return framesPulled_;
@@ -59,6 +64,7 @@ void CClockedAudioOutput::CatchUpLocked() {
   while (frames > 0) {
     size_t n = size_t(std::min<uint64_t>(frames, kPullFrames));
     mixer_->Render(scratch_.data(), n);
+    if (sink_) sink_(scratch_.data(), n);
     frames -= n;
   }
 }

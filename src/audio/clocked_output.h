@@ -3,7 +3,9 @@
 // play out and end in game time exactly as with a device, and runs repeat.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -18,6 +20,9 @@ public:
 
   // Frames pulled since Open (tests).
   uint64_t FramesPulled() const;
+  // Where the pulled frames go instead of nowhere (a device that plays what
+  // the clock makes); called with the output's lock held.
+  void SetSink(std::function<void(const int16_t* frames, size_t count)> sink);
 
 private:
   void CatchUpLocked();
@@ -29,6 +34,7 @@ private:
   uint64_t remainder_ = 0;  // milliseconds x rate not yet a whole frame
   uint64_t framesPulled_ = 0;
   std::vector<int16_t> scratch_;
+  std::function<void(const int16_t*, size_t)> sink_;
 };
 
 // Installs a process-wide clocked output for SoundInit.

@@ -14,6 +14,7 @@
 #include "game/trace.h"
 #include "graphics/blit.h"
 #include "graphics/text_sprite.h"
+#include "menus/pad_name_entry.h"
 #include "menus/text_pages.h"
 #include "platform/platform.h"
 #include "resources/resources.h"
@@ -517,6 +518,8 @@ bool CMenu::HighScoreStep() {
   uint32_t now = screen->GetTime();
   if (KeyRepeat(keyRepeat, KEY_LEFT, now) && nameCursor > 0) nameCursor -= 1;
   if (KeyRepeat(keyRepeat, KEY_RIGHT, now) && nameCursor < HIGH_SCORE_NAME_LENGTH - 1) nameCursor += 1;
+  // A game pad has no letters: its Up and Down turn the one under the cursor.
+  if (PadNameStep(padNameRepeat, typedName, nameCursor, now)) SoundPlay(SND_LETTER);
   uint32_t key = nLastKey.load();
   if (key < 256 && allowedNameKeys[key] && KeyIsDown(key)) {
     typedName[nameCursor] = HighScoreNameChar(key);

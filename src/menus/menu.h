@@ -133,6 +133,7 @@ public:
   int32_t nameCursor = 0;
   char typedName[HIGH_SCORE_NAME_LENGTH + 1] = "AAAAA";
   char lastName[HIGH_SCORE_NAME_LENGTH + 1] = "AAAAA";
+  SKeyRepeatState padNameRepeat;  // the pad's Up and Down on the name
   bool allowedNameKeys[256] = {};
   CHighScores highScores;
   // The campaign.

@@ -93,6 +93,17 @@ std::string ResolveCase(const std::string& path) {
   return out;
 }
 
+// The folder of the running program; empty when it cannot be told.
+std::string ProgramFolder() {
+  char path[4096];
+  ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return std::string();
+  path[n] = 0;
+  std::string folder(path);
+  size_t slash = folder.rfind('/');
+  return slash == std::string::npos ? std::string() : folder.substr(0, slash);
+}
+
 // A root serves when it holds an "FX" folder, in whatever case.
 bool HoldsFx(const std::string& root) { return IsDir(ResolveCase(root + "/FX")); }
 
@@ -109,6 +120,14 @@ std::string DataRoot() {
     if (!DataRootOverride().empty()) return DataRootOverride();
   }
   if (const char* env = std::getenv("ZANDREL_DATA"); env && *env) return env;
+#ifdef ZANDREL_RELATIVE_DATA_DIR
+  // An installed game: share/zandrel beside the bin/ folder the program is
+  // in, wherever the tree was installed.
+  if (std::string exe = ProgramFolder(); !exe.empty()) {
+    std::string installed = exe + "/" + ZANDREL_RELATIVE_DATA_DIR;
+    if (HoldsFx(installed)) return installed;
+  }
+#endif
 #ifdef ZANDREL_INSTALL_DATA_DIR
   if (HoldsFx(ZANDREL_INSTALL_DATA_DIR)) return ZANDREL_INSTALL_DATA_DIR;
 #endif

@@ -8,6 +8,7 @@ std::atomic<uint8_t> bMenuCursor{1};
 std::atomic<uint32_t> dwMouseKeys{0};
 std::atomic<uint32_t> nLastKey{0};
 std::atomic<uint8_t> bMouseClicked{0};
+std::atomic<uint32_t> dwPadKeys{0};
 
 // The box centre rather than (0, 0): a cursor that leaves the box before the
 // first steering message would otherwise be sent to a point outside the box,
@@ -53,6 +54,44 @@ uint32_t KeyBit(uint32_t vk) {
   }
 }
 
+// Whether a key held on the keyboard presses the bit.
+bool KeyboardHolds(uint32_t bit) {
+  for (uint32_t vk = 0; vk < 256; ++vk)
+    if (keysDown[vk].load() && KeyBit(vk) == bit) return true;
+  return false;
+}
+
+// The key whose press a pad bit stands for.
+uint32_t PadVirtualKey(uint32_t bit) {
+  switch (bit) {
+    case KEY_LEFT: return VK_CODE_LEFT;
+    case KEY_RIGHT: return VK_CODE_RIGHT;
+    case KEY_UP: return VK_CODE_UP;
+    case KEY_DOWN: return VK_CODE_DOWN;
+    case KEY_FIRE: return VK_CODE_SPACE;
+    case KEY_ESC: return VK_CODE_ESCAPE;
+    default: return 0;
+  }
+}
+
+// The repeat of KeyRepeat on one word of bits.
+bool RepeatOn(uint32_t word, SKeyRepeatState& state, uint32_t mask, uint32_t now) {
+  if (word & mask) {
+    if (state.lastMask == mask) {
+      if (now - state.lastTime > KEY_REPEAT_MS) {
+        state.lastTime = now;
+        return true;
+      }
+      return false;
+    }
+    state.lastMask = mask;
+    state.lastTime = now;
+    return true;
+  }
+  if (state.lastMask == mask) state.lastMask = 0;
+  return false;
+}
+
 // Sets or clears a steering bit in both the key word and the mouse mask.
 void SteerBit(uint32_t bit, bool on) {
   if (on) {
@@ -75,7 +114,22 @@ void OnKey(uint32_t vk, bool down) {
     if (uint32_t bit = KeyBit(vk)) dwKeys.fetch_or(bit);
     nLastKey.store(vk);
   } else {
-    if (uint32_t bit = KeyBit(vk)) dwKeys.fetch_and(~bit);
+    // A bit the pad still holds stays pressed.
+    if (uint32_t bit = KeyBit(vk) & ~dwPadKeys.load()) dwKeys.fetch_and(~bit);
+    nLastKey.store(0);
+  }
+}
+
+void OnPadKey(uint32_t bit, bool down) {
+  if (down) {
+    CenterCursor();
+    dwKeys.fetch_and(~dwMouseKeys.exchange(0));
+    dwPadKeys.fetch_or(bit);
+    dwKeys.fetch_or(bit);
+    nLastKey.store(PadVirtualKey(bit));
+  } else {
+    dwPadKeys.fetch_and(~bit);
+    if (!KeyboardHolds(bit)) dwKeys.fetch_and(~bit);
     nLastKey.store(0);
   }
 }
@@ -163,21 +217,10 @@ void CenterCursor() { Platform().SetCursorPos(320, 240); }
 
 bool KeyIsDown(uint32_t vk) { return vk < 256 && keysDown[vk].load() != 0; }
 
-bool KeyRepeat(SKeyRepeatState& state, uint32_t mask, uint32_t now) {
-  if (dwKeys.load() & mask) {
-    if (state.lastMask == mask) {
-      if (now - state.lastTime > KEY_REPEAT_MS) {
-        state.lastTime = now;
-        return true;
-      }
-      return false;
-    }
-    state.lastMask = mask;
-    state.lastTime = now;
-    return true;
-  }
-  if (state.lastMask == mask) state.lastMask = 0;
-  return false;
+bool KeyRepeat(SKeyRepeatState& state, uint32_t mask, uint32_t now) { return RepeatOn(dwKeys.load(), state, mask, now); }
+
+bool PadKeyRepeat(SKeyRepeatState& state, uint32_t mask, uint32_t now) {
+  return RepeatOn(dwPadKeys.load(), state, mask, now);
 }
 
 void SetSoundFocusHooks(const SSoundFocusHooks& hooks) {
@@ -193,6 +236,7 @@ void ResetInputState() {
   dwMouseKeys.store(0);
   nLastKey.store(0);
   bMouseClicked.store(0);
+  dwPadKeys.store(0);
   ptMouseLast = {320, 240};
   bNudgeLeft = false;
   bNudgeRight = false;

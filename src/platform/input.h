@@ -40,6 +40,7 @@ enum : uint32_t {
   VK_CODE_LCONTROL = 162,
   VK_CODE_RCONTROL = 163,
   VK_CODE_OEM_PERIOD = 0xBE,
+  VK_CODE_UNMAPPED = 0xFF,  // a key with no code of its own
 };
 
 extern std::atomic<uint32_t> dwKeys;       // KEY_* bits
@@ -47,6 +48,7 @@ extern std::atomic<uint8_t> bMenuCursor;   // 1 in menus, 0 while playing
 extern std::atomic<uint32_t> dwMouseKeys;  // bits the mouse steering holds down
 extern std::atomic<uint32_t> nLastKey;     // last key pressed, 0 after any release
 extern std::atomic<uint8_t> bMouseClicked; // left-button release latch
+extern std::atomic<uint32_t> dwPadKeys;    // bits the playing game pad holds down
 
 // Steering state: touched by the window side only.
 struct SMousePoint {
@@ -78,6 +80,10 @@ void OnRightButton(bool down);
 // Cursor position in 640x480 client pixels.
 void OnSteer(int x, int y);
 void OnActivateApp(bool active);
+// The playing game pad pressed or let go of one KEY_* bit. A press acts as a
+// key press does (the cursor re-centred, the mouse's bits taken over, nLastKey
+// the key of that bit); a release leaves a bit that a held key still presses.
+void OnPadKey(uint32_t bit, bool down);
 
 // Game side.
 bool MouseInRect(const SInputRect& rect);
@@ -99,6 +105,8 @@ struct SKeyRepeatState {
 // A held key acts at once, then again each time more than 300 ms have passed
 // since its last action. now is the menu screen's GetTime.
 bool KeyRepeat(SKeyRepeatState& state, uint32_t mask, uint32_t now);
+// The same on the bits the game pad holds (name entry with the pad).
+bool PadKeyRepeat(SKeyRepeatState& state, uint32_t mask, uint32_t now);
 constexpr uint32_t KEY_REPEAT_MS = 300;
 
 // What the focus handler asks of the sound system. The sound system installs

@@ -309,4 +309,69 @@ TEST_F(InputTest, WithoutASoundSystemFocusOnlyMovesTheFlag) {
   EXPECT_EQ(bAppActive.load(), 0);
 }
 
+TEST_F(InputTest, ThePadPressesLikeAKeyAndSharesItsBitsWithTheKeyboard) {
+  bMenuCursor.store(0);
+  // The mouse joystick holds Right from the left of the box.
+  platform.SetCursorPos(375, 240);
+  dwKeys.store(KEY_RIGHT);
+  dwMouseKeys.store(KEY_RIGHT);
+  OnPadKey(KEY_LEFT, true);
+  EXPECT_EQ(dwKeys.load(), KEY_LEFT);  // taken over from the mouse
+  EXPECT_EQ(dwMouseKeys.load(), 0u);
+  EXPECT_EQ(dwPadKeys.load(), KEY_LEFT);
+  EXPECT_EQ(nLastKey.load(), VK_CODE_LEFT);
+  int x = 0, y = 0;
+  Cursor(x, y);
+  EXPECT_EQ(x, 320);
+  EXPECT_EQ(y, 240);
+
+  // The keyboard's Left pressed and let go while the pad holds Left.
+  OnKey(VK_CODE_LEFT, true);
+  OnKey(VK_CODE_LEFT, false);
+  EXPECT_EQ(dwKeys.load(), KEY_LEFT);
+  // And the other way round.
+  OnKey(VK_CODE_LEFT, true);
+  OnPadKey(KEY_LEFT, false);
+  EXPECT_EQ(dwKeys.load(), KEY_LEFT);
+  EXPECT_EQ(dwPadKeys.load(), 0u);
+  EXPECT_EQ(nLastKey.load(), 0u);
+  OnKey(VK_CODE_LEFT, false);
+  EXPECT_EQ(dwKeys.load(), 0u);
+
+  // Fire and Escape; Shift held in play presses fire too.
+  const std::pair<uint32_t, uint32_t> bits[] = {{KEY_FIRE, VK_CODE_SPACE}, {KEY_ESC, VK_CODE_ESCAPE},
+                                                {KEY_UP, VK_CODE_UP}, {KEY_DOWN, VK_CODE_DOWN}};
+  for (const auto& [bit, vk] : bits) {
+    OnPadKey(bit, true);
+    EXPECT_EQ(dwKeys.load(), bit);
+    EXPECT_EQ(nLastKey.load(), vk);
+    OnPadKey(bit, false);
+    EXPECT_EQ(dwKeys.load(), 0u);
+  }
+  OnKey(VK_CODE_LSHIFT, true);
+  OnPadKey(KEY_FIRE, true);
+  OnPadKey(KEY_FIRE, false);
+  EXPECT_EQ(dwKeys.load(), KEY_FIRE);
+  OnKey(VK_CODE_LSHIFT, false);
+  EXPECT_EQ(dwKeys.load(), 0u);
+}
+
+TEST_F(InputTest, PadKeyRepeatCountsOnlyWhatThePadHolds) {
+  SKeyRepeatState state;
+  OnKey(VK_CODE_UP, true);
+  EXPECT_FALSE(PadKeyRepeat(state, KEY_UP, 1000));  // the keyboard's Up
+  OnKey(VK_CODE_UP, false);
+  OnPadKey(KEY_UP, true);
+  EXPECT_TRUE(PadKeyRepeat(state, KEY_UP, 1000));
+  EXPECT_FALSE(PadKeyRepeat(state, KEY_UP, 1300));
+  EXPECT_TRUE(PadKeyRepeat(state, KEY_UP, 1301));
+  // The same bits reach the menus' own repeat.
+  SKeyRepeatState menu;
+  EXPECT_TRUE(KeyRepeat(menu, KEY_UP, 1301));
+  OnPadKey(KEY_UP, false);
+  EXPECT_FALSE(PadKeyRepeat(state, KEY_UP, 2000));
+  OnPadKey(KEY_UP, true);
+  EXPECT_TRUE(PadKeyRepeat(state, KEY_UP, 2001));
+}
+
 }  // namespace

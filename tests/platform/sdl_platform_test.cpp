@@ -15,6 +15,13 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/png.h"
+#include "platform/sdl/window_icon.h"
+#include "support/temp_dir.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -305,6 +312,203 @@ TEST_F(SdlPlatform, AFailureDuringTheToggleEndsTheProgram) {
   EXPECT_TRUE(bodyEnded.load());
   EXPECT_EQ(log.Count("\"WM_DESTROY\" : WM_DESTROY"), 1);
   EXPECT_EQ(platform->Display().framesWithoutSurfaces.load(), 0u);
+}
+
+// What the code under test writes on standard error while it lives.
+class CStderrCapture {
+public:
+  CStderrCapture() : path_(dir_.File("stderr")) {
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(fd, 2);
+    ::close(fd);
+  }
+  ~CStderrCapture() { Restore(); }
+  std::string Text() {
+    Restore();
+    std::ifstream in(path_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+private:
+  void Restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  CTempDir dir_;
+  std::string path_;
+  int saved_ = -1;
+};
+
+TEST_F(SdlPlatform, NoVideoSystemShowsItsTextAndEndsAsAClosedWindowDoes) {
+  CLogCapture log;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "no-such-driver");
+  EXPECT_FALSE(platform->Open({1}));
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  EXPECT_EQ(messages, std::vector<std::string>{"DirectDrawCreateEx FAILED"});
+  EXPECT_TRUE(platform->WindowGone());
+  EXPECT_EQ(log.Count("\"WM_DESTROY\" : WM_DESTROY"), 1);
+  platform->Close();
+  EXPECT_EQ(log.Count("WM_DESTROY"), 1);
+}
+
+TEST_F(SdlPlatform, AWindowThatCannotBeMadeShowsNothingButALogLine) {
+  CLogCapture log;
+  platform->failWindowCreation = true;
+  CStderrCapture err;
+  EXPECT_FALSE(platform->Open({1}));
+  EXPECT_EQ(err.Text(), "");
+  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(platform->WindowGone());
+  EXPECT_EQ(log.Count("ERROR: the window was not created"), 1);
+  EXPECT_EQ(log.Count("WM_DESTROY"), 0);
+}
+
+TEST_F(SdlPlatform, TheKeypadWithoutNumLockSteersAndItsReleaseMatchesItsPress) {
+  ASSERT_TRUE(platform->Open({1}));
+  platform->HandleEvent(KeyEvent(true, SDL_SCANCODE_KP_4, SDLK_KP_4));
+  EXPECT_EQ(dwKeys.load(), KEY_LEFT);
+  EXPECT_EQ(nLastKey.load(), VK_CODE_LEFT);
+  // NumLock turned on while the key is held: its release still lets go of Left.
+  platform->HandleEvent(KeyEvent(false, SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NUM));
+  EXPECT_EQ(dwKeys.load(), 0u);
+  platform->HandleEvent(KeyEvent(true, SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM));
+  EXPECT_EQ(dwKeys.load(), 0u);
+  EXPECT_EQ(nLastKey.load(), VK_CODE_NUMPAD0 + 8);
+  platform->HandleEvent(KeyEvent(false, SDL_SCANCODE_KP_8, SDLK_KP_8));
+  EXPECT_FALSE(KeyIsDown(VK_CODE_NUMPAD0 + 8));
+  EXPECT_FALSE(KeyIsDown(VK_CODE_UP));
+}
+
+TEST_F(SdlPlatform, KeysWithoutACodeAreUnmappedPressesThatTakeOverFromTheMouse) {
+  ASSERT_TRUE(platform->Open({1}));
+  const std::pair<SDL_Scancode, uint32_t> keys[] = {
+      {SDL_SCANCODE_PRINTSCREEN, 0x2C}, {SDL_SCANCODE_AUDIONEXT, 0xB0}, {SDL_SCANCODE_POWER, VK_CODE_UNMAPPED}};
+  for (const auto& [scancode, vk] : keys) {
+    SCOPED_TRACE(SDL_GetScancodeName(scancode));
+    // The mouse joystick holds Left.
+    dwKeys.store(KEY_LEFT);
+    dwMouseKeys.store(KEY_LEFT);
+    platform->HandleEvent(KeyEvent(true, scancode, SDL_GetKeyFromScancode(scancode)));
+    EXPECT_EQ(nLastKey.load(), vk);
+    EXPECT_EQ(dwKeys.load(), 0u);
+    EXPECT_EQ(dwMouseKeys.load(), 0u);
+    platform->HandleEvent(KeyEvent(false, scancode, SDL_GetKeyFromScancode(scancode)));
+    EXPECT_EQ(nLastKey.load(), 0u);
+  }
+}
+
+TEST_F(SdlPlatform, ThePointerOutsideTheWindowIsPutBackInTheSteeringBox) {
+  ASSERT_TRUE(platform->Open({2}));
+  SDL_Window* w = platform->Window();
+  platform->HandleEvent(WindowEvent(w, SDL_WINDOWEVENT_FOCUS_GAINED));
+  bMenuCursor.store(0);
+  int desktopX = 0, desktopY = 0;
+  bool desktopKnown = false;
+  platform->globalPointer = [&](int& x, int& y) {
+    x = desktopX;
+    y = desktopY;
+    return desktopKnown;
+  };
+  auto motion = [&](int x, int y) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    platform->HandleEvent(e);
+  };
+  // One play frame's steering request, answered on the main thread.
+  auto steer = [&] {
+    platform->PostSteer();
+    platform->Pump(0);
+  };
+  // In the left edge: Left held.
+  motion(2 * 265, 2 * 240);
+  steer();
+  ASSERT_EQ(dwKeys.load(), KEY_LEFT);
+  int x = 0, y = 0;
+
+  // Out of the window where the desktop cannot tell: taken as outside the
+  // picture, so the steering puts the pointer back where it last was.
+  SDL_WarpMouseInWindow(w, 10, 10);
+  SDL_FlushEvents(SDL_WINDOWEVENT, SDL_MOUSEMOTION);
+  platform->HandleEvent(WindowEvent(w, SDL_WINDOWEVENT_LEAVE));
+  platform->GetCursorPos(x, y);
+  EXPECT_LT(x, 0);
+  steer();
+  platform->GetCursorPos(x, y);
+  EXPECT_EQ(x, 265);
+  EXPECT_EQ(y, 240);
+  int wx = 0, wy = 0;
+  SDL_GetMouseState(&wx, &wy);
+  EXPECT_EQ(wx, 2 * 265 + 1);  // the middle of the client pixel
+  EXPECT_EQ(wy, 2 * 240 + 1);
+  EXPECT_EQ(dwKeys.load(), KEY_LEFT);
+
+  // Where the desktop tells: its place, mapped to client pixels.
+  int winX = 0, winY = 0;
+  SDL_GetWindowPosition(w, &winX, &winY);
+  desktopKnown = true;
+  desktopX = winX + 1400;
+  desktopY = winY + 200;
+  platform->HandleEvent(WindowEvent(w, SDL_WINDOWEVENT_LEAVE));
+  platform->GetCursorPos(x, y);
+  EXPECT_EQ(x, 700);
+  EXPECT_EQ(y, 100);
+  // Moved on outside the window before the next play frame.
+  desktopX = winX - 40;
+  steer();
+  platform->GetCursorPos(x, y);
+  EXPECT_EQ(x, 265);  // put back
+}
+
+TEST_F(SdlPlatform, AnInactiveGameShowsTheNormalPointer) {
+  ASSERT_TRUE(platform->Open({1}));
+  SDL_Window* w = platform->Window();
+  platform->HandleEvent(WindowEvent(w, SDL_WINDOWEVENT_FOCUS_GAINED));
+  bMenuCursor.store(0);
+  platform->Pump(0);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  platform->HandleEvent(WindowEvent(w, SDL_WINDOWEVENT_FOCUS_LOST));
+  platform->Pump(0);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  platform->HandleEvent(WindowEvent(w, SDL_WINDOWEVENT_FOCUS_GAINED));
+  platform->Pump(0);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  platform->HandleEvent(WindowEvent(w, SDL_WINDOWEVENT_MINIMIZED));
+  platform->Pump(0);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  platform->HandleEvent(WindowEvent(w, SDL_WINDOWEVENT_RESTORED));
+  bMenuCursor.store(1);
+  platform->Pump(0);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+TEST_F(SdlPlatform, TheWindowGetsTheIconTheDataBuildDrew) {
+  const SWindowIconPixels* icon = WindowIconPixels();
+#ifndef ZANDREL_WINDOW_ICON_BUILT
+  // Built without the data set: no icon, and the window goes without.
+  EXPECT_EQ(icon, nullptr);
+  ASSERT_TRUE(platform->Open({1}));
+  EXPECT_FALSE(SetWindowIcon(platform->Window()));
+  GTEST_SKIP() << "built without the data set";
+#endif
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->width, 64);
+  EXPECT_EQ(icon->height, 64);
+  // Transparent corners around an opaque badge.
+  EXPECT_EQ(icon->argb[0] >> 24, 0u);
+  EXPECT_EQ(icon->argb[32 * 64 + 32] >> 24, 255u);
+  ASSERT_TRUE(platform->Open({1}));
+  EXPECT_TRUE(SetWindowIcon(platform->Window()));
+  EXPECT_FALSE(SetWindowIcon(nullptr));
 }
 
 TEST(FitPicture, KeepsTheShapeAndCentres) {

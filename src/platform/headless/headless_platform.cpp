@@ -41,6 +41,11 @@ bool CHeadlessPlatform::SleepInTurn(uint32_t ms) {
   return true;
 }
 
+bool CHeadlessPlatform::HelperRunning() {
+  std::lock_guard<std::mutex> guard(turnLock);
+  return helperActive;
+}
+
 void CHeadlessPlatform::HelperFinished() {
   std::lock_guard<std::mutex> guard(turnLock);
   helper.state = ETurn::Done;

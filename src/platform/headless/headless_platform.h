@@ -46,6 +46,10 @@ public:
   uint32_t ClosePosts() const { return closePosts.load(); }
   uint32_t SteerPosts() const { return steerPosts.load(); }
 
+protected:
+  // Whether a helper thread takes turns with the game thread now.
+  bool HelperRunning();
+
 private:
   enum class ETurn { Running, Sleeping, Joining, Done };
   struct STurnTaker {

@@ -2,9 +2,17 @@
 // window's close, and PNG captures of the frame at given times. Script events
 // and captures happen inside Sleep, when the virtual clock passes their time,
 // so a run with the same script and seed repeats exactly.
+//
+// The same clock and delivery serve a recorded or replayed game in a window:
+// the window's input is fed in live, reaches the game only at its sleeps and
+// is written to the recorder with the time it was given at; the clock is held
+// to the wall clock and, when the game falls behind, jumps ahead by a
+// recorded skip.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -13,11 +21,29 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/input_script.h"
 
+class CInputRecorder;
+
 class CScriptedPlatform : public CHeadlessPlatform {
 public:
   void SetScript(std::vector<SScriptEvent> events);
   // Writes the frame shown last before the clock passes ms.
   void AddScreenshot(uint32_t ms, const std::string& path);
+  // Every event the game receives goes to the recorder too (not owned; null
+  // records nothing), stamped with the clock at which it was received.
+  void SetRecorder(CInputRecorder* recorder);
+  // Live input, from any thread. It reaches the game at the next sleep that
+  // moves the clock past every earlier sleep, so that its time names exactly
+  // one point of the run; a mouse move replaces one still waiting.
+  void Feed(const SScriptEvent& event);
+  // Holds the clock to the wall clock from now on: a sleep that would take
+  // the clock past it waits in real time. With catchUp a clock left behind
+  // by a slow frame jumps ahead (a skip event, recorded) by more than
+  // SKIP_TOLERANCE_MS; without it the clock jumps only where the script says.
+  void SetRealTime(bool catchUp);
+  static constexpr uint32_t SKIP_TOLERANCE_MS = 4;
+  // Runs on the sleeping thread after each delivery point, outside every
+  // lock of the platform (the window rebuilds its display there).
+  std::function<void()> onDeliveryPoint;
 
   void Sleep(uint32_t ms) override;
   void PostClose() override;
@@ -39,14 +65,26 @@ private:
     std::string path;
     bool done = false;
   };
-  void DeliverDue(uint32_t now);
+  void DeliverDue(bool fresh);
+  void TakeShotsLocked(uint32_t now);
+  void ApplyLocked(const SScriptEvent& event);
   void RequestClose();
+  uint32_t WallClock() const;
 
   std::mutex scriptLock;  // events and captures: the game and loading threads both sleep
   std::vector<SScriptEvent> events_;
   size_t nextEvent_ = 0;
+  std::deque<SScriptEvent> live_;
   std::vector<SShot> shots_;
   int failedShots_ = 0;
+  CInputRecorder* recorder_ = nullptr;
+  bool anySleep_ = false;
+  uint32_t lastSleepClock_ = 0;
+
+  bool realTime_ = false;
+  bool catchUp_ = false;
+  std::chrono::steady_clock::time_point wallStart_;
+  uint32_t clockAtWallStart_ = 0;
 
   mutable std::mutex closeLock;
   std::condition_variable closeWake;
@@ -56,6 +94,7 @@ private:
 struct SHeadlessOptions {
   std::vector<SScriptEvent> script;
   std::vector<std::pair<uint32_t, std::string>> screenshots;
+  CInputRecorder* recorder = nullptr;  // --record: what the game received
 };
 
 // The window shell's part of a headless run on any platform: installs it

@@ -19,12 +19,74 @@ constexpr SPunctuationKey PUNCTUATION_KEYS[] = {
     {SDLK_QUOTE, SDL_SCANCODE_APOSTROPHE, 0xDE},
 };
 
+// The keypad with NumLock off: its second labels.
+uint32_t KeypadWithoutNumLock(SDL_Scancode scancode) {
+  switch (scancode) {
+    case SDL_SCANCODE_KP_8: return VK_CODE_UP;
+    case SDL_SCANCODE_KP_2: return VK_CODE_DOWN;
+    case SDL_SCANCODE_KP_4: return VK_CODE_LEFT;
+    case SDL_SCANCODE_KP_6: return VK_CODE_RIGHT;
+    case SDL_SCANCODE_KP_7: return 0x24;  // Home
+    case SDL_SCANCODE_KP_1: return 0x23;  // End
+    case SDL_SCANCODE_KP_9: return 0x21;  // Page Up
+    case SDL_SCANCODE_KP_3: return 0x22;  // Page Down
+    case SDL_SCANCODE_KP_5: return 0x0C;  // Clear
+    case SDL_SCANCODE_KP_0: return 0x2D;  // Insert
+    case SDL_SCANCODE_KP_PERIOD: return 0x2E;  // Delete
+    default: return 0;
+  }
+}
+
+// Keys beyond the main block that still have a Windows code.
+uint32_t ExtraKey(SDL_Scancode scancode) {
+  if (scancode >= SDL_SCANCODE_F13 && scancode <= SDL_SCANCODE_F24) return 0x7C + (scancode - SDL_SCANCODE_F13);
+  switch (scancode) {
+    case SDL_SCANCODE_PRINTSCREEN:
+    case SDL_SCANCODE_SYSREQ: return 0x2C;
+    case SDL_SCANCODE_CLEAR: return 0x0C;
+    case SDL_SCANCODE_SELECT: return 0x29;
+    case SDL_SCANCODE_EXECUTE: return 0x2B;
+    case SDL_SCANCODE_HELP: return 0x2F;
+    case SDL_SCANCODE_SLEEP: return 0x5F;
+    case SDL_SCANCODE_AC_BACK: return 0xA6;
+    case SDL_SCANCODE_AC_FORWARD: return 0xA7;
+    case SDL_SCANCODE_AC_REFRESH: return 0xA8;
+    case SDL_SCANCODE_AC_STOP: return 0xA9;
+    case SDL_SCANCODE_AC_SEARCH: return 0xAA;
+    case SDL_SCANCODE_AC_BOOKMARKS: return 0xAB;
+    case SDL_SCANCODE_AC_HOME: return 0xAC;
+    case SDL_SCANCODE_MUTE:
+    case SDL_SCANCODE_AUDIOMUTE: return 0xAD;
+    case SDL_SCANCODE_VOLUMEDOWN: return 0xAE;
+    case SDL_SCANCODE_VOLUMEUP: return 0xAF;
+    case SDL_SCANCODE_AUDIONEXT: return 0xB0;
+    case SDL_SCANCODE_AUDIOPREV: return 0xB1;
+    case SDL_SCANCODE_AUDIOSTOP: return 0xB2;
+    case SDL_SCANCODE_AUDIOPLAY: return 0xB3;
+    case SDL_SCANCODE_MAIL: return 0xB4;
+    case SDL_SCANCODE_MEDIASELECT: return 0xB5;
+    case SDL_SCANCODE_COMPUTER: return 0xB6;
+    case SDL_SCANCODE_CALCULATOR: return 0xB7;
+    case SDL_SCANCODE_NONUSBACKSLASH: return 0xE2;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
-uint32_t VirtualKeyFromSdl(SDL_Keycode key, SDL_Scancode scancode) {
+uint32_t VirtualKeyFromSdl(SDL_Keycode key, SDL_Scancode scancode, bool numLock) {
   // Keys the game gives no meaning still reach it: every press re-centres the
   // cursor and takes over from the mouse, every release clears nLastKey.
   // F10 and the Alt keys stay out: they belong to the system.
+  switch (scancode) {
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+    case SDL_SCANCODE_MODE:  // AltGr on some layouts
+    case SDL_SCANCODE_F10: return 0;
+    default: break;
+  }
+  if (!numLock)
+    if (uint32_t vk = KeypadWithoutNumLock(scancode)) return vk;
   switch (scancode) {
     case SDL_SCANCODE_TAB: return 0x09;
     case SDL_SCANCODE_PAUSE: return 0x13;
@@ -83,5 +145,8 @@ uint32_t VirtualKeyFromSdl(SDL_Keycode key, SDL_Scancode scancode) {
   if (scancode == SDL_SCANCODE_0) return VK_CODE_0;
   for (const SPunctuationKey& p : PUNCTUATION_KEYS)
     if (scancode == p.scancode) return p.vk;
-  return 0;
+  if (uint32_t vk = ExtraKey(scancode)) return vk;
+  // PrintScreen's neighbours on exotic keyboards, a key the driver could not
+  // name: still a key press, with no meaning.
+  return VK_CODE_UNMAPPED;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <sys/stat.h>
@@ -12,33 +13,78 @@
 #include "core/log.h"
 #include "core/screen.h"
 #include "platform/files.h"
+#include "platform/headless/scripted_platform.h"
 #include "platform/input.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/window_icon.h"
 
 namespace {
 
 // The process clock counts from static construction, before main runs.
 const std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 
-enum : uint32_t { EVENT_CLOSE = 0, EVENT_STEER = 1, EVENT_FRAME = 2, EVENT_WARP = 3, EVENT_COUNT = 4 };
+enum : uint32_t {
+  EVENT_CLOSE = 0,
+  EVENT_STEER = 1,
+  EVENT_FRAME = 2,
+  EVENT_WARP = 3,
+  EVENT_TOGGLE = 4,  // a recorded game stands still for the display toggle
+  EVENT_COUNT = 5
+};
 
 // Floor division: positions left of or above the picture stay negative.
 int FloorDiv(long a, long b) { return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b)); }
+
+// The pointer's place on the desktop, where the video driver knows it (not
+// on Wayland, nor on the dummy and offscreen drivers).
+bool DesktopPointer(int& x, int& y) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  std::string name = driver;
+  if (name != "x11" && name != "windows" && name != "cocoa") return false;
+  SDL_GetGlobalMouseState(&x, &y);
+  return true;
+}
 
 void DefaultShowMessage(SDL_Window* window, const char* text) {
   std::fprintf(stderr, "zandrel: %s (%s)\n", text, SDL_GetError());
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Zandrel", text, window);
 }
 
+SScriptEvent LiveEvent(EScriptAction action, uint32_t code = 0, bool down = false) {
+  SScriptEvent e;
+  e.action = action;
+  e.code = code;
+  e.down = down;
+  return e;
+}
+
 }  // namespace
 
-CSdlPlatform::CSdlPlatform() : mainThread_(std::this_thread::get_id()) {
+void SetSdlDesktopIdentity() {
+#ifdef ZANDREL_APP_ID
+  ::setenv("SDL_VIDEO_X11_WMCLASS", ZANDREL_APP_ID, 0);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", ZANDREL_APP_ID, 0);
+#endif
+  SDL_SetHint(SDL_HINT_APP_NAME, "Zandrel");
+}
+
+CSdlPlatform::CSdlPlatform()
+    : mainThread_(std::this_thread::get_id()), pads_([this](uint32_t bit, bool down) {
+        // A replay hears only its recording.
+        if (recording_)
+          Feed(LiveEvent(EScriptAction::Pad, bit, down));
+        else if (!timeline_)
+          OnPadKey(bit, down);
+      }) {
   showMessage = [this](const char* text) { DefaultShowMessage(window_, text); };
+  globalPointer = DesktopPointer;
   display_.onFrameReady = [this] { PostOwnEvent(EVENT_FRAME); };
 }
 
 CSdlPlatform::~CSdlPlatform() {
   Close();
+  pads_.Stop();
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -51,18 +97,17 @@ int CSdlPlatform::Run(const SSdlOptions& options) {
 
 bool CSdlPlatform::Open(const SSdlOptions& options) {
   // The video system stands for the display object the window is shown by.
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  // Without it the program ends as a destroyed window does.
+  auto displayFailed = [this] {
     showMessage("DirectDrawCreateEx FAILED");
     windowGone_ = true;
+    LogMessage("WM_DESTROY");
     return false;
-  }
+  };
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return displayFailed();
   videoStarted_ = true;
   uint32_t base = SDL_RegisterEvents(EVENT_COUNT);
-  if (base == static_cast<uint32_t>(-1)) {
-    showMessage("DirectDrawCreateEx FAILED");
-    windowGone_ = true;
-    return false;
-  }
+  if (base == static_cast<uint32_t>(-1)) return displayFailed();
   eventBase_ = base;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // Focus loss must not minimise a full-screen window: the game pauses itself.
@@ -80,15 +125,21 @@ bool CSdlPlatform::Open(const SSdlOptions& options) {
   }
   int width = SCREEN_WIDTH * scale, height = SCREEN_HEIGHT * scale;
   Uint32 flags = SDL_WINDOW_SHOWN | (bWindowed.load() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  window_ = SDL_CreateWindow("Zandrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (failWindowCreation)
+    SDL_SetError("refused on purpose");
+  else
+    window_ = SDL_CreateWindow("Zandrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window_) {
-    std::fprintf(stderr, "zandrel: the window was not created (%s)\n", SDL_GetError());
+    // Nothing is shown: the log says why.
+    LogMessageFormat("ERROR: the window was not created (%s)", SDL_GetError());
     windowGone_ = true;
     return false;
   }
+  SetWindowIcon(window_);
   // A new window is shown and restored: active, as its first size event says.
   bAppActive.store(1);
-  foreground_.store((SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0);
+  focused_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  foreground_.store(focused_);
   if (bWindowed.load()) {
     SDL_GetWindowPosition(window_, &windowX_, &windowY_);
     havePosition_ = true;
@@ -104,11 +155,33 @@ bool CSdlPlatform::Open(const SSdlOptions& options) {
     return false;
   }
   bDisplayReady.store(1);
+
+  if (options.recorder || options.replay) {
+    // The clock starts at 0 with the game, active and in the foreground,
+    // as a headless run's does.
+    timeline_ = std::make_unique<CScriptedPlatform>();
+    recording_ = options.recorder != nullptr;
+    if (options.replay) timeline_->SetScript(*options.replay);
+    timeline_->SetRecorder(options.recorder);
+    timeline_->SetRealTime(recording_);
+    timeline_->onDeliveryPoint = [this] { AtDeliveryPoint(); };
+  }
+  // Pads plugged in now arrive as events; without controller support the
+  // keyboard and the mouse do.
+  pads_.SetFocus(focused_);
+  pads_.Start(PlayerFilePath("gamecontrollerdb.txt"));
   return true;
 }
 
 void CSdlPlatform::StartGame() {
-  game_ = CGameThread([] { GameThreadProc(nullptr); });
+  game_ = CGameThread([this] {
+    GameThreadProc(nullptr);
+    // A recorded game can end by its own close event: the window follows.
+    if (timeline_) {
+      gameEnded_.store(true);
+      PostOwnEvent(EVENT_CLOSE);
+    }
+  });
 }
 
 void CSdlPlatform::Pump(int timeoutMs) {
@@ -123,42 +196,59 @@ void CSdlPlatform::Pump(int timeoutMs) {
 
 void CSdlPlatform::HandleEvent(const SDL_Event& e) {
   if (windowGone_) return;
+  if (pads_.HandleEvent(e)) return;
   if (e.type >= eventBase_ && e.type < eventBase_ + EVENT_COUNT && eventBase_) {
     switch (e.type - eventBase_) {
       case EVENT_CLOSE:
         Close();
         break;
       case EVENT_STEER:
+        if (!pointerInside_) TrackPointerOutside();
         OnSteer(cursorX_.load(), cursorY_.load());
         break;
       case EVENT_FRAME:
         display_.Present(false);
+        // A recorded game follows the pointer outside the window too.
+        if (recording_ && !pointerInside_) TrackPointerOutside();
         break;
       case EVENT_WARP:
         warpPending_.store(false);
         WarpCursor();
         break;
+      case EVENT_TOGGLE: {
+        bool ok = RebuildDisplay();
+        {
+          std::lock_guard<std::mutex> guard(toggleLock_);
+          toggleRunning_ = false;
+        }
+        toggleWake_.notify_all();
+        if (!ok) return;
+        break;
+      }
     }
     return;
   }
   switch (e.type) {
     case SDL_QUIT:
-      Close();
+      PlayerClose();
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          Close();
+          PlayerClose();
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-          bAppActive.store(0);
+          // A recorded game hears of it through the focus loss that goes with it.
+          minimised_ = true;
+          if (!timeline_) bAppActive.store(0);
           break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          bAppActive.store(1);
+          minimised_ = false;
+          if (!timeline_) bAppActive.store(1);
           break;
         case SDL_WINDOWEVENT_MOVED:
           if (bWindowed.load() && bDisplayReady.load()) {
@@ -171,12 +261,31 @@ void CSdlPlatform::HandleEvent(const SDL_Event& e) {
           display_.Present(true);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focused_ = true;
           foreground_.store(true);
-          OnActivateApp(true);
+          if (recording_)
+            Feed(LiveEvent(EScriptAction::Focus, 0, true));
+          else if (!timeline_)
+            OnActivateApp(true);
+          pads_.SetFocus(true);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+          focused_ = false;
           foreground_.store(false);
-          OnActivateApp(false);
+          pads_.SetFocus(false);
+          if (recording_)
+            Feed(LiveEvent(EScriptAction::Focus, 0, false));
+          else if (!timeline_)
+            OnActivateApp(false);
+          break;
+        case SDL_WINDOWEVENT_ENTER:
+          pointerInside_ = true;
+          break;
+        case SDL_WINDOWEVENT_LEAVE:
+          // No more motion events: from here on the position comes from the
+          // desktop, or is taken as outside the picture.
+          pointerInside_ = false;
+          TrackPointerOutside();
           break;
         default:
           break;
@@ -186,23 +295,47 @@ void CSdlPlatform::HandleEvent(const SDL_Event& e) {
       SDL_Scancode sc = e.key.keysym.scancode;
       bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
       if (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)) {
-        if (!e.key.repeat && bAppActive.load() && bDisplayReady.load()) ToggleDisplay();
+        if (e.key.repeat) break;
+        if (!timeline_) {
+          if (bAppActive.load() && bDisplayReady.load()) ToggleDisplay();
+        } else if (focused_ && !minimised_) {
+          // Done when the game stands at its next sleep.
+          std::lock_guard<std::mutex> guard(toggleLock_);
+          toggleWanted_ = true;
+        }
         break;
       }
       if (alt && sc == SDL_SCANCODE_F4) {
-        Close();
+        PlayerClose();
         break;
       }
       // Keys pressed with Alt belong to the system, not to the game.
       if (alt) break;
       if (sc == SDL_SCANCODE_F12 && !e.key.repeat) SaveScreenshot();
-      if (uint32_t vk = VirtualKeyFromSdl(e.key.keysym.sym, sc)) OnKey(vk, true);
+      if (uint32_t vk = VirtualKeyFromSdl(e.key.keysym)) {
+        // The release gives the same code, whatever NumLock or the layout
+        // did in between.
+        if (sc > SDL_SCANCODE_UNKNOWN && sc < SDL_NUM_SCANCODES) pressedVk_[sc] = vk;
+        if (recording_)
+          Feed(LiveEvent(EScriptAction::Key, vk, true));
+        else if (!timeline_)
+          OnKey(vk, true);
+      }
       break;
     }
-    case SDL_KEYUP:
+    case SDL_KEYUP: {
       // Releases always arrive, Alt or not, so no key stays held.
-      if (uint32_t vk = VirtualKeyFromSdl(e.key.keysym.sym, e.key.keysym.scancode)) OnKey(vk, false);
+      SDL_Scancode sc = e.key.keysym.scancode;
+      uint32_t vk = 0;
+      if (sc > SDL_SCANCODE_UNKNOWN && sc < SDL_NUM_SCANCODES) std::swap(vk, pressedVk_[sc]);
+      if (!vk) vk = VirtualKeyFromSdl(e.key.keysym);
+      if (!vk) break;
+      if (recording_)
+        Feed(LiveEvent(EScriptAction::Key, vk, false));
+      else if (!timeline_)
+        OnKey(vk, false);
       break;
+    }
     case SDL_MOUSEMOTION:
       MouseMovedTo(e.motion.x, e.motion.y);
       break;
@@ -210,8 +343,14 @@ void CSdlPlatform::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP: {
       MouseMovedTo(e.button.x, e.button.y);
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      if (e.button.button == SDL_BUTTON_LEFT) OnLeftButton(down);
-      if (e.button.button == SDL_BUTTON_RIGHT) OnRightButton(down);
+      if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
+      bool left = e.button.button == SDL_BUTTON_LEFT;
+      if (recording_)
+        Feed(LiveEvent(left ? EScriptAction::LeftButton : EScriptAction::RightButton, 0, down));
+      else if (!timeline_ && left)
+        OnLeftButton(down);
+      else if (!timeline_)
+        OnRightButton(down);
       break;
     }
     default:
@@ -219,9 +358,51 @@ void CSdlPlatform::HandleEvent(const SDL_Event& e) {
   }
 }
 
+void CSdlPlatform::PlayerClose() {
+  // A recorded game hears the close at its next sleep and ends from there;
+  // the window goes when the game thread has ended.
+  if (recording_ && game_.Joinable() && !gameEnded_.load()) {
+    if (!closeFed_) Feed(LiveEvent(EScriptAction::Close));
+    closeFed_ = true;
+    return;
+  }
+  Close();
+}
+
+void CSdlPlatform::Feed(const SScriptEvent& e) {
+  if (timeline_) timeline_->Feed(e);
+}
+
+void CSdlPlatform::FeedCursor() {
+  int x = cursorX_.load(), y = cursorY_.load();
+  if (x == fedX_ && y == fedY_) return;
+  fedX_ = x;
+  fedY_ = y;
+  SScriptEvent e = LiveEvent(EScriptAction::Mouse);
+  e.x = x;
+  e.y = y;
+  Feed(e);
+}
+
+void CSdlPlatform::AtDeliveryPoint() {
+  // The game thread stands still here, holding no lock of the display, while
+  // the main thread rebuilds it.
+  std::unique_lock<std::mutex> guard(toggleLock_);
+  if (!toggleWanted_ || toggleCancelled_) return;
+  toggleWanted_ = false;
+  toggleRunning_ = true;
+  PostOwnEvent(EVENT_TOGGLE);
+  toggleWake_.wait(guard, [this] { return !toggleRunning_ || toggleCancelled_; });
+}
+
 void CSdlPlatform::ToggleDisplay() {
   if (windowGone_) return;
   bDisplayReady.store(0);
+  if (RebuildDisplay()) bDisplayReady.store(1);
+}
+
+bool CSdlPlatform::RebuildDisplay() {
+  if (windowGone_) return false;
   if (bWindowed.load()) {
     SDL_GetWindowPosition(window_, &windowX_, &windowY_);
     havePosition_ = true;
@@ -237,9 +418,9 @@ void CSdlPlatform::ToggleDisplay() {
   }
   if (failed != EDisplayStep::None) {
     ShowDisplayError(DisplayStepFailureText(failed));
-    return;
+    return false;
   }
-  bDisplayReady.store(1);
+  return true;
 }
 
 void CSdlPlatform::ShowDisplayError(const char* text) {
@@ -257,6 +438,12 @@ void CSdlPlatform::Close() {
     return;
   }
   bQuit.store(true);
+  {
+    // A game thread waiting for a display toggle goes on to its end.
+    std::lock_guard<std::mutex> guard(toggleLock_);
+    toggleCancelled_ = true;
+  }
+  toggleWake_.notify_all();
   game_.Join();
   {
     std::lock_guard<std::mutex> guard(DisplayLock());
@@ -266,6 +453,7 @@ void CSdlPlatform::Close() {
   SDL_DestroyWindow(window_);
   window_ = nullptr;
   windowGone_ = true;
+  if (timeline_) timeline_->SetRecorder(nullptr);
   LogMessage("WM_DESTROY");
 }
 
@@ -282,6 +470,21 @@ void CSdlPlatform::MouseMovedTo(int wx, int wy) {
   if (r.w <= 0 || r.h <= 0) return;
   cursorX_.store(FloorDiv(static_cast<long>(wx - r.x) * SCREEN_WIDTH, r.w));
   cursorY_.store(FloorDiv(static_cast<long>(wy - r.y) * SCREEN_HEIGHT, r.h));
+  if (recording_) FeedCursor();
+}
+
+void CSdlPlatform::TrackPointerOutside() {
+  int gx = 0, gy = 0;
+  if (window_ && globalPointer && globalPointer(gx, gy)) {
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    MouseMovedTo(gx - wx, gy - wy);
+    return;
+  }
+  // Somewhere outside the picture: the steering puts it back in its box.
+  cursorX_.store(-1);
+  cursorY_.store(-1);
+  if (recording_) FeedCursor();
 }
 
 void CSdlPlatform::WarpCursor() {
@@ -289,14 +492,18 @@ void CSdlPlatform::WarpCursor() {
   if (!window_ || !foreground_.load()) return;
   SPictureRect r = display_.WindowPicture();
   // The centre of the client pixel, in window coordinates.
-  int wx = r.x + static_cast<int>((2L * cursorX_.load() + 1) * r.w / (2 * SCREEN_WIDTH));
-  int wy = r.y + static_cast<int>((2L * cursorY_.load() + 1) * r.h / (2 * SCREEN_HEIGHT));
+  int wx = r.x + static_cast<int>((2L * warpX_.load() + 1) * r.w / (2 * SCREEN_WIDTH));
+  int wy = r.y + static_cast<int>((2L * warpY_.load() + 1) * r.h / (2 * SCREEN_HEIGHT));
   SDL_WarpMouseInWindow(window_, wx, wy);
 }
 
 void CSdlPlatform::UpdateCursorShape() {
-  if (!bAppActive.load() || !bDisplayReady.load()) return;
-  int want = bMenuCursor.load() ? SDL_ENABLE : SDL_DISABLE;
+  // Hidden only over the active game in play; an inactive application, or
+  // one whose display is being rebuilt, shows the normal pointer. A recorded
+  // or replayed game asks the window itself, not the game's flags.
+  bool active = timeline_ ? focused_ && !minimised_ : bAppActive.load() && foreground_.load();
+  bool hide = active && bDisplayReady.load() && !bMenuCursor.load();
+  int want = hide ? SDL_DISABLE : SDL_ENABLE;
   if (want == cursorShown_) return;
   SDL_ShowCursor(want);
   cursorShown_ = want;
@@ -320,12 +527,15 @@ void CSdlPlatform::SaveScreenshot() {
 }
 
 uint32_t CSdlPlatform::Clock() {
+  if (timeline_) return timeline_->Clock();
   return static_cast<uint32_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - processStart).count());
 }
 
 void CSdlPlatform::Sleep(uint32_t ms) {
-  if (ms == 0)
+  if (timeline_)
+    timeline_->Sleep(ms);
+  else if (ms == 0)
     std::this_thread::yield();
   else
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -338,19 +548,50 @@ void CSdlPlatform::ShowFrame(const CImage& backBuffer, const uint32_t* redrawMas
 }
 
 void CSdlPlatform::PostClose() { PostOwnEvent(EVENT_CLOSE); }
-void CSdlPlatform::PostSteer() { PostOwnEvent(EVENT_STEER); }
-bool CSdlPlatform::IsForeground() { return foreground_.load(); }
+
+void CSdlPlatform::PostSteer() {
+  // A recorded game steers on its own thread with the cursor it was given.
+  if (timeline_)
+    timeline_->PostSteer();
+  else
+    PostOwnEvent(EVENT_STEER);
+}
+
+bool CSdlPlatform::IsForeground() { return timeline_ ? timeline_->IsForeground() : foreground_.load(); }
 
 void CSdlPlatform::GetCursorPos(int& x, int& y) {
+  if (timeline_) {
+    timeline_->GetCursorPos(x, y);
+    return;
+  }
   x = cursorX_.load();
   y = cursorY_.load();
 }
 
 void CSdlPlatform::SetCursorPos(int x, int y) {
-  cursorX_.store(x);
-  cursorY_.store(y);
+  if (timeline_) {
+    timeline_->SetCursorPos(x, y);
+    // A replay leaves the viewer's pointer alone.
+    if (!recording_) return;
+  } else {
+    cursorX_.store(x);
+    cursorY_.store(y);
+  }
+  warpX_.store(x);
+  warpY_.store(y);
   if (std::this_thread::get_id() == mainThread_)
     WarpCursor();
   else if (!warpPending_.exchange(true))
     PostOwnEvent(EVENT_WARP);
+}
+
+CGameThread CSdlPlatform::StartHelperThread(std::function<void()> body) {
+  return timeline_ ? timeline_->StartHelperThread(std::move(body)) : CPlatform::StartHelperThread(std::move(body));
+}
+
+void CSdlPlatform::JoinHelperThread(CGameThread& thread) {
+  if (timeline_)
+    timeline_->JoinHelperThread(thread);
+  else
+    CPlatform::JoinHelperThread(thread);
 }
