@@ -111,7 +111,9 @@ public:
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(ZANDREL_BUILD_FX, ec)) {
       std::string name = entry.path().filename().string();
-      if (name == "others.pack" || name == "bg1.pack" || (name == "PROPERTIES" && !tuning.empty())) continue;
+      // The tuning file is written from its text below, so a build without
+      // the data set (the sanitizer presets) plays with the same values.
+      if (name == "others.pack" || name == "bg1.pack" || name == "PROPERTIES") continue;
       std::filesystem::create_symlink(entry.path(), fx / name, ec);
     }
     CPackWriter others;
@@ -121,7 +123,7 @@ public:
       others.Add(entry, WriteLevelFile(i == 1 ? first : i == 2 ? second : LoneHeroLevel()));
     }
     others.Add("HELP\\finally_text.txt", std::string("THE END"));
-    if (!tuning.empty()) WriteTuning((fx / "PROPERTIES" / "all.qxprps10").string(), tuning);
+    WriteTuning((fx / "PROPERTIES" / "all.qxprps10").string(), tuning);
     WriteWhole((fx / "others.pack").string(), others.Build());
     CPackWriter bg;
     std::vector<uint16_t> pixels(640 * 480, BACKGROUND_1);
@@ -378,10 +380,10 @@ TEST(Game, TheTraceListsEveryActorOfEveryLevelPlayedWithItsFileNumber) {
     int level = 0, ms = 0, slot = 0, kind = 0;
     ASSERT_EQ(std::sscanf(rows[i].c_str(), "%d,%d,%d,%d,", &level, &ms, &slot, &kind), 4) << rows[i];
     ASSERT_TRUE(level == 1 || level == 2) << rows[i];
-    EXPECT_GE(ms, lastMs[level]) << rows[i];  // frames in order of the level's clock
+    ASSERT_GE(ms, lastMs[level]) << rows[i];  // frames in order of the level's clock
     lastMs[level] = ms;
     levelRows[level] += 1;
-    EXPECT_EQ(slot, 0) << rows[i];  // the hero alone
+    ASSERT_EQ(slot, 0) << rows[i];  // the hero alone
   }
   // Level 1: the hero's win of 1900 ms at 2 ms a frame; level 2 until the pause.
   EXPECT_GT(levelRows[1], 900);
