@@ -156,6 +156,23 @@ void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
   cairo_restore(cr);
 }
 
+cairo_path_t* DevicePath(cairo_t* cr) {
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_path_t* path = cairo_copy_path(cr);
+  cairo_restore(cr);
+  return path;
+}
+
+void AppendShifted(cairo_t* cr, cairo_path_t* path, double dx, double dy) {
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_translate(cr, dx, dy);
+  cairo_new_path(cr);
+  cairo_append_path(cr, path);
+  cairo_restore(cr);
+}
+
 void FillShadedOutlined(cairo_t* cr, int top, int bottom, double y0, double y1, int outlineRgb, double width) {
   cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
   cairo_pattern_add_color_stop_rgb(g, 0, ((top >> 16) & 255) / 255.0, ((top >> 8) & 255) / 255.0,

@@ -71,6 +71,11 @@ double CentredText(cairo_t* cr, const std::string& text, double cx, double y, do
 // Paths.
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);
+// The current path in device pixels (owned by the caller: cairo_path_destroy),
+// and that path put back as the current one shifted by (dx, dy) device
+// pixels, so that shifted copies land on whole pixels even under a scale.
+cairo_path_t* DevicePath(cairo_t* cr);
+void AppendShifted(cairo_t* cr, cairo_path_t* path, double dx, double dy);
 
 // Fills the current path with a vertical gradient from top (lit) to bottom
 // over [y0, y1], strokes it with a `width` px outline in Outline(base), and

@@ -14,6 +14,8 @@
 namespace bosses {
 
 using art::Rgb;
+using art::AppendShifted;
+using art::DevicePath;
 using art::Shade;
 
 namespace {
@@ -29,24 +31,6 @@ std::string Name(const char* format, int n) {
   return buffer;
 }
 
-// The current path in screen pixels.
-cairo_path_t* ScreenPath(cairo_t* cr) {
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_path_t* path = cairo_copy_path(cr);
-  cairo_restore(cr);
-  return path;
-}
-
-void SetScreenPath(cairo_t* cr, cairo_path_t* path, double dx, double dy) {
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_translate(cr, dx, dy);
-  cairo_new_path(cr);
-  cairo_append_path(cr, path);
-  cairo_restore(cr);
-}
-
 void Source(cairo_t* cr, int rgb, double alpha) { Rgb(cr, rgb, alpha); }
 
 }  // namespace
@@ -55,12 +39,12 @@ SMat Mat(int base) { return {Shade(base, 1.38), base, Shade(base, 0.72), art::Ou
 SMat Mat(int base, int line) { return {Shade(base, 1.38), base, Shade(base, 0.72), line}; }
 
 void Paint(cairo_t* cr, const SMat& m, double shade, double rim, double line) {
-  cairo_path_t* path = ScreenPath(cr);
+  cairo_path_t* path = DevicePath(cr);
   // The outline first, twice as wide: the fill covers its inner half, so it
   // lies wholly outside and shapes made of several overlapping pieces get one
   // outline round all of them.
   if (line > 0) {
-    SetScreenPath(cr, path, 0, 0);
+    AppendShifted(cr, path, 0, 0);
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_line_width(cr, 2 * line);
@@ -70,17 +54,17 @@ void Paint(cairo_t* cr, const SMat& m, double shade, double rim, double line) {
     cairo_restore(cr);
   }
   cairo_save(cr);
-  SetScreenPath(cr, path, 0, 0);
+  AppendShifted(cr, path, 0, 0);
   cairo_clip(cr);
   // Lit where the shape moved down-right does not reach, shaded where the
   // shape moved up-left does not reach, the base everywhere else.
   Source(cr, m.light, 1);
   cairo_paint(cr);
-  SetScreenPath(cr, path, rim, rim);
+  AppendShifted(cr, path, rim, rim);
   cairo_clip(cr);
   Source(cr, m.shade, 1);
   cairo_paint(cr);
-  SetScreenPath(cr, path, -shade, -shade);
+  AppendShifted(cr, path, -shade, -shade);
   cairo_clip(cr);
   Source(cr, m.base, 1);
   cairo_paint(cr);
@@ -96,8 +80,8 @@ void Fill(cairo_t* cr, int rgb, double alpha) {
 
 void Stroke(cairo_t* cr, int rgb, double width, double alpha) {
   cairo_save(cr);
-  cairo_path_t* path = ScreenPath(cr);
-  SetScreenPath(cr, path, 0, 0);
+  cairo_path_t* path = DevicePath(cr);
+  AppendShifted(cr, path, 0, 0);
   cairo_path_destroy(path);
   cairo_identity_matrix(cr);
   cairo_set_line_width(cr, width);

@@ -10,34 +10,13 @@
 namespace cast {
 
 using art::Rgb;
+using art::AppendShifted;
+using art::DevicePath;
 using art::Shade;
 
 SMaterial Mat(int base) { return {Shade(base, 1.38), base, Shade(base, 0.74), art::Outline(base)}; }
 
 SMaterial MatOutlined(int base, int outline) { return {Shade(base, 1.38), base, Shade(base, 0.74), outline}; }
-
-namespace {
-
-// The current path in device pixels, so that shifts are whole pixels even
-// under a scaled drawing.
-cairo_path_t* DevicePath(cairo_t* cr) {
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_path_t* path = cairo_copy_path(cr);
-  cairo_restore(cr);
-  return path;
-}
-
-void AppendShifted(cairo_t* cr, cairo_path_t* path, double dx, double dy) {
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_translate(cr, dx, dy);
-  cairo_new_path(cr);
-  cairo_append_path(cr, path);
-  cairo_restore(cr);
-}
-
-}  // namespace
 
 void Part(cairo_t* cr, const SMaterial& m, double outline, double shade) {
   cairo_path_t* path = DevicePath(cr);
