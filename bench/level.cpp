@@ -35,6 +35,7 @@
 #include "resources/properties.h"
 #include "resources/properties_writer.h"
 #include "resources/resources.h"
+#include "frame_memcpy.h"
 
 namespace {
 
@@ -149,36 +150,30 @@ SLevelFile BusyLevel() {
   return f;
 }
 
-struct SBusyLevel {
+// A level loaded and played as the play driver starts it, on the headless
+// platform, over the data root that writeData made.
+struct SLevelBench {
   CHeadlessPlatform platform;
   std::string root;
   std::unique_ptr<CScreen> screen;
   std::unique_ptr<CLevel> level;
 
-  SBusyLevel() {
+  SLevelBench(std::string (*writeData)(), const SLevelFile& file, const char* name) {
     SetPlatform(&platform);
     bDisplayReady = 1;
     bAppActive = 1;
     bQuit = false;
-    root = WriteData();
+    root = writeData();
     pResources = std::make_unique<CResources>();
     GameSrand(1);
     screen = std::make_unique<CScreen>();
     level = std::make_unique<CLevel>(screen.get());
-    std::vector<uint8_t> bytes = WriteLevelFile(BusyLevel());
-    level->LoadLevelData("bench", bytes.data(), bytes.size());
+    std::vector<uint8_t> bytes = WriteLevelFile(file);
+    level->LoadLevelData(name, bytes.data(), bytes.size());
     level->SetHud("BENCH", 0, 10);
     level->lastFrameTime = static_cast<int32_t>(screen->GetTime());
-    // The intro, then the walkers' birth: every actor is in its steady state.
-    while (screen->GetTime() < LEVEL_INTRO_MS + 3000) {
-      level->UpdateFrame();
-      screen->Present();
-    }
-    std::mt19937 rng(3);
-    for (int i = 0; i < 10; ++i)
-      NewActor<CCoin>(level.get(), 470.0f + 16.0f * i, static_cast<float>(rng() % 400), 0.0f, 0.1f);
   }
-  ~SBusyLevel() {
+  ~SLevelBench() {
     level.reset();
     screen.reset();
     pResources.reset();
@@ -189,6 +184,21 @@ struct SBusyLevel {
     SetDataRoot(std::string());
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
+  }
+  SLevelBench(const SLevelBench&) = delete;
+  SLevelBench& operator=(const SLevelBench&) = delete;
+};
+
+struct SBusyLevel : SLevelBench {
+  SBusyLevel() : SLevelBench(WriteData, BusyLevel(), "bench") {
+    // The intro, then the walkers' birth: every actor is in its steady state.
+    while (screen->GetTime() < LEVEL_INTRO_MS + 3000) {
+      level->UpdateFrame();
+      screen->Present();
+    }
+    std::mt19937 rng(3);
+    for (int i = 0; i < 10; ++i)
+      NewActor<CCoin>(level.get(), 470.0f + 16.0f * i, static_cast<float>(rng() % 400), 0.0f, 0.1f);
   }
   void Report(benchmark::State& state) const {
     state.counters["actors"] = level->actorCount;
@@ -297,44 +307,15 @@ SLevelFile BossFightLevel() {
   return f;
 }
 
-struct SBossFight {
-  CHeadlessPlatform platform;
-  std::string root;
-  std::unique_ptr<CScreen> screen;
-  std::unique_ptr<CLevel> level;
+struct SBossFight : SLevelBench {
   int frame = 0;
 
-  SBossFight() {
-    SetPlatform(&platform);
-    bDisplayReady = 1;
-    bAppActive = 1;
-    bQuit = false;
-    root = WriteBossData();
-    pResources = std::make_unique<CResources>();
-    GameSrand(1);
-    screen = std::make_unique<CScreen>();
-    level = std::make_unique<CLevel>(screen.get());
-    std::vector<uint8_t> bytes = WriteLevelFile(BossFightLevel());
-    level->LoadLevelData("bench boss", bytes.data(), bytes.size());
-    level->SetHud("BENCH", 0, 10);
-    level->lastFrameTime = static_cast<int32_t>(screen->GetTime());
+  SBossFight() : SLevelBench(WriteBossData, BossFightLevel(), "bench boss") {
     // The intro; then the hero's magic rains blue fireballs for as long as
     // the run lasts; the births and a few seconds of the fight.
     while (level->phase != PHASE_RUNNING) Step();
     level->magicShotsLeft = 1 << 30;
     while (screen->GetTime() < LEVEL_INTRO_MS + 8000) Step();
-  }
-  ~SBossFight() {
-    level.reset();
-    screen.reset();
-    pResources.reset();
-    pprAll.reset();
-    bDisplayReady = 0;
-    bAppActive = 0;
-    SetPlatform(nullptr);
-    SetDataRoot(std::string());
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
   }
   // One frame of the fight at about 60 frames a second: the boss and the
   // hero are kept in it, an explosion goes off on the boss and one on a
@@ -396,15 +377,6 @@ void BM_BossFightUpdateFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BossFightUpdateFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameMemcpy(benchmark::State& state) {
-  std::vector<uint8_t> src(614400, 0x5A), dst(614400);
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), src.size());
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations());
-}
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/screen.h"
 #include "platform/headless/headless_platform.h"
+#include "frame_memcpy.h"
 
 namespace {
 
@@ -70,15 +71,6 @@ void BM_BusyFramePresent(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyFramePresent)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameMemcpy(benchmark::State& state) {
-  std::vector<uint8_t> src(614400, 0x5A), dst(614400);
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), src.size());
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations());
-}
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
