@@ -75,9 +75,10 @@ size_t OutputFrames(size_t inFrames, int rate) {
 // buffer the flush drains), so silence goes in after the sound until every
 // frame of it has come out.
 bool ConvertWhole(SDL_AudioStream* stream, const SDL_AudioSpec& format, const Uint8* data,
-                  size_t inFrames, size_t bytesPerFrame, std::vector<int16_t>& pcm) {
+                  size_t inFrames, size_t bytesPerFrame, int channels, std::vector<int16_t>& pcm) {
   const size_t wanted = OutputFrames(inFrames, format.freq);
-  const int wantedBytes = int(wanted * sizeof(int16_t) * CMixer::kChannels);
+  const size_t frameBytes = sizeof(int16_t) * size_t(channels);
+  const int wantedBytes = int(wanted * frameBytes);
   if (wanted == 0 || SDL_AudioStreamPut(stream, data, int(inFrames * bytesPerFrame)) != 0) return false;
   constexpr size_t kSilenceFrames = 4096;
   constexpr int kMaxSilenceChunks = 16;  // far more than any resampler window
@@ -87,18 +88,21 @@ bool ConvertWhole(SDL_AudioStream* stream, const SDL_AudioSpec& format, const Ui
     if (SDL_AudioStreamPut(stream, silence.data(), int(silence.size())) != 0) return false;
   if (SDL_AudioStreamFlush(stream) != 0) return false;
   const int available = std::min(SDL_AudioStreamAvailable(stream), wantedBytes);
-  const size_t frames = size_t(std::max(available, 0)) / (sizeof(int16_t) * CMixer::kChannels);
+  const size_t frames = size_t(std::max(available, 0)) / frameBytes;
   if (frames == 0) return false;
-  pcm.assign(frames * CMixer::kChannels, 0);
-  const int got = SDL_AudioStreamGet(stream, pcm.data(), int(frames * sizeof(int16_t) * CMixer::kChannels));
+  pcm.assign(frames * size_t(channels), 0);
+  const int got = SDL_AudioStreamGet(stream, pcm.data(), int(frames * frameBytes));
   if (got <= 0) return false;
-  pcm.resize(size_t(got) / sizeof(int16_t) / CMixer::kChannels * CMixer::kChannels);
+  pcm.resize(size_t(got) / frameBytes * size_t(channels));
   return !pcm.empty();
 }
 
-// Decodes WAV bytes into 44100 Hz stereo S16 frames. False with a reason on
-// anything SDL cannot read or that would be absurdly long.
-bool DecodeWav(const void* data, size_t size, std::vector<int16_t>& pcm, std::string* error) {
+// Decodes WAV bytes into 44100 Hz S16 frames: a mono file stays mono (half
+// the memory; the mix puts it on both sides), anything wider becomes stereo.
+// False with a reason on anything SDL cannot read or that would be absurdly
+// long.
+bool DecodeWav(const void* data, size_t size, std::vector<int16_t>& pcm, int& channels,
+               std::string* error) {
   if (!data || size == 0) {
     SetError(error, "empty file");
     return false;
@@ -124,6 +128,7 @@ bool DecodeWav(const void* data, size_t size, std::vector<int16_t>& pcm, std::st
   bool ok = false;
   const int bytesPerFrame = int(SDL_AUDIO_BITSIZE(wavFormat.format) / 8) * wavFormat.channels;
   const size_t inFrames = bytesPerFrame > 0 ? length / Uint32(bytesPerFrame) : 0;
+  channels = wavFormat.channels == 1 ? 1 : CMixer::kChannels;
   if (wavFormat.channels < 1 || wavFormat.channels > 8 || wavFormat.freq < kMinWavRate ||
       wavFormat.freq > kMaxWavRate) {
     // SDL's converter misbehaves beyond these (a negative buffer size for
@@ -134,9 +139,8 @@ bool DecodeWav(const void* data, size_t size, std::vector<int16_t>& pcm, std::st
   } else if (double(inFrames) * CMixer::kRate / wavFormat.freq > double(CMixer::kMaxSampleFrames)) {
     SetError(error, "sound too long");
   } else if (SDL_AudioStream* stream = SDL_NewAudioStream(wavFormat.format, wavFormat.channels, wavFormat.freq,
-                                                          AUDIO_S16SYS, CMixer::kChannels,
-                                                          CMixer::kRate)) {
-    if (ConvertWhole(stream, wavFormat, buffer, inFrames, size_t(bytesPerFrame), pcm)) {
+                                                          AUDIO_S16SYS, channels, CMixer::kRate)) {
+    if (ConvertWhole(stream, wavFormat, buffer, inFrames, size_t(bytesPerFrame), channels, pcm)) {
       ok = true;
     } else {
       SetError(error, "conversion failed");
@@ -161,6 +165,29 @@ void AddValues(int32_t* __restrict acc, const int16_t* __restrict src, size_t n)
   for (; i < n; ++i) acc[i] += src[i];
 }
 
+// A mono sample, the same value on both sides.
+void AddMono(int32_t* __restrict acc, const int16_t* __restrict src, size_t frames) {
+  size_t i = 0;
+  for (; i + kBlock <= frames; i += kBlock)
+    for (size_t k = 0; k < kBlock; ++k) {
+      acc[2 * (i + k)] += src[i + k];
+      acc[2 * (i + k) + 1] += src[i + k];
+    }
+  for (; i < frames; ++i) {
+    acc[2 * i] += src[i];
+    acc[2 * i + 1] += src[i];
+  }
+}
+
+int32_t PeakOf(const int32_t* __restrict acc, size_t n) {
+  int32_t peak = 0;
+  size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock)
+    for (size_t k = 0; k < kBlock; ++k) peak = std::max(peak, acc[i + k] < 0 ? -acc[i + k] : acc[i + k]);
+  for (; i < n; ++i) peak = std::max(peak, acc[i] < 0 ? -acc[i] : acc[i]);
+  return peak;
+}
+
 void ClampValues(int16_t* __restrict out, const int32_t* __restrict acc, size_t n) {
   size_t i = 0;
   for (; i + kBlock <= n; i += kBlock)
@@ -180,18 +207,27 @@ protected:
 struct CMixer::Sample {
   bool used = false;
   uint16_t generation = 1;
-  std::vector<int16_t> pcm;  // interleaved stereo
+  std::vector<int16_t> pcm;  // mono, or interleaved stereo
+  int channels = 2;
   size_t frames = 0;
   int maxPlaybacks = 1;
   bool replaceOldest = false;
   int active = 0;
 };
 
+// A module is kept as its file; it is decoded when played, and only the few
+// played last stay decoded (a decoded module costs libopenmpt a megabyte or
+// more beyond its file). One put away keeps its place by order and row.
 struct CMixer::Module {
   bool used = false;
   uint16_t generation = 1;
-  std::unique_ptr<openmpt::module> module;
+  std::shared_ptr<const std::string> file;
+  bool loop = false;
+  std::unique_ptr<openmpt::module> module;  // null while not decoded
   bool playing = false;
+  bool ended = false;  // a module that plays once has reached its end
+  int32_t order = 0, row = 0;  // where a module put away stood
+  uint64_t lastPlayed = 0;
 };
 
 struct CMixer::Voice {
@@ -235,33 +271,50 @@ const CMixer::Module* CMixer::FindModule(uint32_t handle) const {
   return m.used && m.generation == HandleGeneration(handle) ? &m : nullptr;
 }
 
+namespace {
+
+// A module decoded from its file, at its first song, looping or not. Null
+// with a reason when the bytes are no module.
+std::unique_ptr<openmpt::module> DecodeModule(const std::string& file, bool loop, std::string* error) {
+  try {
+    CNullBuffer nullBuffer;
+    std::ostream quiet(&nullBuffer);
+    auto module = std::make_unique<openmpt::module>(file.data(), file.size(), quiet);
+    // The first song of the file, whatever the decoder would choose.
+    module->select_subsong(0);
+    module->set_repeat_count(loop ? -1 : 0);
+    return module;
+  } catch (const std::exception& e) {
+    SetError(error, e.what());
+  } catch (...) {
+    SetError(error, "not a module");
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 uint32_t CMixer::LoadModule(const void* data, size_t size, bool loop, std::string* error) {
   if (!data || size == 0) {
     SetError(error, "empty file");
     return 0;
   }
-  std::unique_ptr<openmpt::module> module;
-  try {
-    CNullBuffer nullBuffer;
-    std::ostream quiet(&nullBuffer);
-    module = std::make_unique<openmpt::module>(data, size, quiet);
-    // The first song of the file, whatever the decoder would choose.
-    module->select_subsong(0);
-    module->set_repeat_count(loop ? -1 : 0);
-  } catch (const std::exception& e) {
-    SetError(error, e.what());
-    return 0;
-  } catch (...) {
-    SetError(error, "not a module");
-    return 0;
-  }
+  auto file = std::make_shared<const std::string>(static_cast<const char*>(data), size);
+  // Decoded once to know it is a module, then put away until it plays, so
+  // that loading every module costs no more than its file.
+  if (!DecodeModule(*file, loop, error)) return 0;
   std::lock_guard<std::mutex> guard(lock_);
   for (int i = 0; i < kMaxModules; ++i) {
     Module& m = modules_[size_t(i)];
     if (m.used) continue;
     m.used = true;
-    m.module = std::move(module);
+    m.file = std::move(file);
+    m.loop = loop;
+    m.module.reset();
     m.playing = false;
+    m.ended = false;
+    m.order = m.row = 0;
+    m.lastPlayed = 0;
     return MakeHandle(true, m.generation, i);
   }
   SetError(error, "too many modules");
@@ -271,13 +324,15 @@ uint32_t CMixer::LoadModule(const void* data, size_t size, bool loop, std::strin
 uint32_t CMixer::LoadSample(const void* data, size_t size, int maxPlaybacks, bool replaceOldest,
                             std::string* error) {
   std::vector<int16_t> pcm;
-  if (!DecodeWav(data, size, pcm, error)) return 0;
+  int channels = kChannels;
+  if (!DecodeWav(data, size, pcm, channels, error)) return 0;
   std::lock_guard<std::mutex> guard(lock_);
   for (int i = 0; i < kMaxSamples; ++i) {
     Sample& s = samples_[size_t(i)];
     if (s.used) continue;
     s.used = true;
-    s.frames = pcm.size() / kChannels;
+    s.channels = channels;
+    s.frames = pcm.size() / size_t(channels);
     s.pcm = std::move(pcm);
     s.maxPlaybacks = std::max(maxPlaybacks, 1);
     s.replaceOldest = replaceOldest;
@@ -301,11 +356,13 @@ void CMixer::Free(uint32_t handle) {
   // What is released is destroyed after the lock is let go, so the device's
   // pull never waits on a module's destructor.
   std::unique_ptr<openmpt::module> oldModule;
+  std::shared_ptr<const std::string> oldFile;
   std::vector<int16_t> oldPcm;
   {
     std::lock_guard<std::mutex> guard(lock_);
     if (Module* m = FindModule(handle)) {
       oldModule = std::move(m->module);
+      oldFile = std::move(m->file);
       m->used = false;
       m->playing = false;
       m->generation = NextGeneration(m->generation);
@@ -321,6 +378,7 @@ void CMixer::Free(uint32_t handle) {
 
 void CMixer::FreeAll() {
   std::vector<std::unique_ptr<openmpt::module>> oldModules;
+  std::vector<std::shared_ptr<const std::string>> oldFiles;
   std::vector<std::vector<int16_t>> oldPcm;
   {
     std::lock_guard<std::mutex> guard(lock_);
@@ -329,6 +387,7 @@ void CMixer::FreeAll() {
     for (Module& m : modules_) {
       if (!m.used) continue;
       oldModules.push_back(std::move(m.module));
+      oldFiles.push_back(std::move(m.file));
       m.used = false;
       m.generation = NextGeneration(m.generation);
     }
@@ -343,17 +402,60 @@ void CMixer::FreeAll() {
   }
 }
 
+void CMixer::PutAwayLocked(Module& m, std::vector<std::unique_ptr<openmpt::module>>& trash) {
+  if (!m.module) return;
+  m.order = m.module->get_current_order();
+  m.row = m.module->get_current_row();
+  trash.push_back(std::move(m.module));
+}
+
 bool CMixer::PlayModule(uint32_t module) {
-  std::lock_guard<std::mutex> guard(lock_);
+  std::vector<std::unique_ptr<openmpt::module>> trash;  // destroyed unlocked
+  std::unique_lock<std::mutex> guard(lock_);
   Module* m = FindModule(module);
   if (!m || output_ != EOutput::Running) return false;
+  // A module at its end has nothing to decode: the next pull ends it again.
+  if (!m->module && !m->ended) {
+    // Decoding takes milliseconds; the device's pull must not wait on it.
+    std::shared_ptr<const std::string> file = m->file;
+    const bool loop = m->loop;
+    guard.unlock();
+    std::unique_ptr<openmpt::module> decoded = DecodeModule(*file, loop, nullptr);
+    guard.lock();
+    m = FindModule(module);
+    if (!m || output_ != EOutput::Running || !decoded) return false;
+    if (!m->module) {
+      if (m->order != 0 || m->row != 0) decoded->set_position_order_row(m->order, m->row);
+      m->module = std::move(decoded);
+    } else {
+      trash.push_back(std::move(decoded));  // another caller decoded it meanwhile
+    }
+  }
   m->playing = true;
+  m->lastPlayed = ++playSerial_;
+  // Keep the modules played last decoded; put away the oldest of the rest.
+  for (;;) {
+    int decodedCount = 0;
+    Module* oldest = nullptr;
+    for (Module& other : modules_) {
+      if (!other.used || !other.module) continue;
+      ++decodedCount;
+      if (!other.playing && (!oldest || other.lastPlayed < oldest->lastPlayed)) oldest = &other;
+    }
+    if (decodedCount <= kDecodedModules || !oldest) break;
+    PutAwayLocked(*oldest, trash);
+  }
+  guard.unlock();
   return true;
 }
 
 void CMixer::RewindModule(uint32_t module) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (Module* m = FindModule(module)) m->module->set_position_order_row(0, 0);
+  if (Module* m = FindModule(module)) {
+    if (m->module) m->module->set_position_order_row(0, 0);
+    m->ended = false;
+    m->order = m->row = 0;
+  }
 }
 
 bool CMixer::PlaySample(uint32_t sample) {
@@ -402,11 +504,19 @@ int CMixer::Playbacks(uint32_t handle) const {
   return 0;
 }
 
+int CMixer::DecodedModules() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  int count = 0;
+  for (const Module& m : modules_) count += m.used && m.module ? 1 : 0;
+  return count;
+}
+
 void CMixer::StopAllLocked() {
   for (Voice& v : voices_) v.sample = -1;
   for (Sample& s : samples_) s.active = 0;
   for (Module& m : modules_) m.playing = false;
   voicesActive_ = 0;
+  limiterGain_ = 1.0f;
 }
 
 void CMixer::StartOutput() {
@@ -453,14 +563,19 @@ void CMixer::RenderChunk(int16_t* out, size_t count) {
   for (Module& m : modules_) {
     if (!m.used || !m.playing) continue;
     size_t done = 0;
-    try {
-      done = m.module->read_interleaved_stereo(kRate, count, moduleScratch_.data());
-    } catch (...) {
-      done = 0;
+    if (m.module) {
+      try {
+        done = m.module->read_interleaved_stereo(kRate, count, moduleScratch_.data());
+      } catch (...) {
+        done = 0;
+      }
     }
     AddValues(acc, moduleScratch_.data(), done * kChannels);
     // A module that plays once ends when it gives fewer frames than asked.
-    if (done < count) m.playing = false;
+    if (done < count) {
+      m.playing = false;
+      m.ended = !m.loop;
+    }
   }
 
   if (voicesActive_ > 0) {
@@ -468,7 +583,10 @@ void CMixer::RenderChunk(int16_t* out, size_t count) {
       if (v.sample < 0) continue;
       Sample& s = samples_[size_t(v.sample)];
       size_t n = std::min(count, s.frames - v.position);
-      AddValues(acc, s.pcm.data() + v.position * kChannels, n * kChannels);
+      if (s.channels == 1)
+        AddMono(acc, s.pcm.data() + v.position, n);
+      else
+        AddValues(acc, s.pcm.data() + v.position * kChannels, n * kChannels);
       v.position += n;
       if (v.position >= s.frames) {
         v.sample = -1;
@@ -478,5 +596,47 @@ void CMixer::RenderChunk(int16_t* out, size_t count) {
     }
   }
 
-  ClampValues(out, acc, values);
+  Limit(out, acc, count);
+}
+
+namespace {
+
+// value * gain rounded to the nearest, within the limiter's level.
+int16_t Scaled(int32_t value, float gain) {
+  const float v = float(value) * gain;
+  const int32_t rounded = int32_t(v + (v < 0 ? -0.5f : 0.5f));
+  return int16_t(std::clamp(rounded, -CMixer::kLimitLevel, CMixer::kLimitLevel));
+}
+
+}  // namespace
+
+// A peak limiter on the sum, linked across the two sides: the gain drops at
+// once to what keeps a frame under kLimitLevel and comes back to 1 over about
+// kLimitReleaseMs. Below the level, with the gain back at 1, the sum passes
+// unchanged. Plain float steps in a fixed order, so a render repeats exactly.
+void CMixer::Limit(int16_t* out, const int32_t* acc, size_t frames) {
+  const size_t values = frames * kChannels;
+  if (limiterGain_ == 1.0f && PeakOf(acc, values) <= kLimitLevel) {
+    ClampValues(out, acc, values);
+    return;
+  }
+  constexpr float kRelease = 1000.0f / (float(kLimitReleaseMs) * float(kRate));
+  float gain = limiterGain_;
+  for (size_t f = 0; f < frames; ++f) {
+    const int32_t left = acc[2 * f], right = acc[2 * f + 1];
+    if (gain < 1.0f) {
+      gain += (1.0f - gain) * kRelease;
+      if (gain > 0.9999f) gain = 1.0f;
+    }
+    const int32_t peak = std::max(left < 0 ? -left : left, right < 0 ? -right : right);
+    if (float(peak) * gain > float(kLimitLevel)) gain = float(kLimitLevel) / float(peak);
+    if (gain == 1.0f) {
+      out[2 * f] = int16_t(left);  // peak is under the level: no clamp needed
+      out[2 * f + 1] = int16_t(right);
+    } else {
+      out[2 * f] = Scaled(left, gain);
+      out[2 * f + 1] = Scaled(right, gain);
+    }
+  }
+  limiterGain_ = gain;
 }

@@ -4,7 +4,10 @@
 //
 // Handles are 32-bit and 0 means none; every call on 0 or on a handle that was
 // freed does nothing. All calls may come from any thread: one mutex guards the
-// state, loading decodes outside it and Render never allocates.
+// state, loading and decoding happen outside it and Render never allocates.
+//
+// The sum goes through a peak limiter before it becomes 16-bit, so sounds
+// that pile up lose a little level for a moment instead of clipping.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +35,13 @@ public:
   // Longest sample accepted, in output frames (three minutes): a tiny file
   // with a very low rate must not turn into gigabytes once resampled.
   static constexpr size_t kMaxSampleFrames = size_t(3) * 60 * kRate;
+  // Modules kept decoded at once (the others wait as their files): the music
+  // now playing and the one before it.
+  static constexpr int kDecodedModules = 2;
+  // The limiter holds every output value within this (-0.5 dBFS) and lets
+  // its gain come back over this many milliseconds.
+  static constexpr int32_t kLimitLevel = 30933;
+  static constexpr int kLimitReleaseMs = 80;
 
   enum class EOutput { Stopped, Running, Paused };
 
@@ -57,8 +67,9 @@ public:
   // Frees everything and stops the output.
   void FreeAll();
 
-  // Plays a module from its current position. False when refused (output not
-  // running, no such module).
+  // Plays a module from its current position, decoding it first if it waits
+  // as its file (a module put away goes on from the row it stood at). False
+  // when refused (output not running, no such module).
   bool PlayModule(uint32_t module);
   // Puts a module back to its start; a playing module goes on from there.
   void RewindModule(uint32_t module);
@@ -81,6 +92,8 @@ public:
   // Holds the output; playbacks keep their places until StartOutput.
   void PauseOutput();
   EOutput OutputState() const;
+  // Modules decoded now (at most kDecodedModules, plus any still playing).
+  int DecodedModules() const;
 
   // Mixes the next count frames (count * 2 values) into frames. Silence while
   // the output is not running. Called by the device; never allocates.
@@ -98,10 +111,14 @@ private:
   void StopVoicesOf(int sampleIndex);
   void StopAllLocked();
   void RenderChunk(int16_t* frames, size_t count);
+  void PutAwayLocked(Module& m, std::vector<std::unique_ptr<openmpt::module>>& trash);
+  void Limit(int16_t* out, const int32_t* acc, size_t frames);
 
   mutable std::mutex lock_;
   EOutput output_ = EOutput::Stopped;
   uint64_t voiceSerial_ = 0;
+  uint64_t playSerial_ = 0;  // module play order, to find the one played longest ago
+  float limiterGain_ = 1.0f;
   int voicesActive_ = 0;
   std::vector<Sample> samples_;
   std::vector<Module> modules_;

@@ -220,18 +220,99 @@ TEST(Mixer, OverrideReplacesTheOldestPlayback) {
   EXPECT_EQ(RenderFirst(mixer, 1), 3100);
 }
 
-TEST(Mixer, PlaybacksSumAndClip) {
+// Renders frames and returns them, interleaved.
+std::vector<int16_t> RenderFrames(CMixer& mixer, size_t frames) {
+  std::vector<int16_t> buffer(frames * 2);
+  mixer.Render(buffer.data(), frames);
+  return buffer;
+}
+
+TEST(Mixer, LoudSumsAreLimitedNotClipped) {
+  // Two playbacks of (20000 left, 1000 right) sum to 40000 on the left.
+  std::vector<int16_t> loudLeft;
+  for (int i = 0; i < 4410; ++i) {
+    loudLeft.push_back(20000);
+    loudLeft.push_back(1000);
+  }
+  const std::string stereo = WriteWav(loudLeft, 2, CMixer::kRate);
+  auto scene = [&](CMixer& mixer) {
+    mixer.StartOutput();
+    uint32_t loud = Load(mixer, stereo, 4);
+    uint32_t low = Load(mixer, ConstantWav(-20000, 4410), 4);
+    uint32_t quiet = Load(mixer, ConstantWav(1000, int(Ms(2000))), 1);
+    mixer.PlaySample(loud);
+    mixer.PlaySample(loud);
+    std::vector<int16_t> out = RenderFrames(mixer, 4410);
+    mixer.PlaySample(low);
+    mixer.PlaySample(low);
+    std::vector<int16_t> more = RenderFrames(mixer, 4410);
+    out.insert(out.end(), more.begin(), more.end());
+    mixer.PlaySample(quiet);
+    more = RenderFrames(mixer, Ms(1500));
+    out.insert(out.end(), more.begin(), more.end());
+    return out;
+  };
+  CMixer mixer;
+  const std::vector<int16_t> out = scene(mixer);
+  for (size_t f = 0; f < 4410; ++f) {
+    // Held at the level, and both sides take the same gain.
+    ASSERT_EQ(out[2 * f], CMixer::kLimitLevel) << f;
+    ASSERT_NEAR(out[2 * f + 1], 2000.0 * CMixer::kLimitLevel / 40000, 1) << f;
+  }
+  for (size_t f = 4410; f < 8820; ++f) ASSERT_EQ(out[2 * f], -CMixer::kLimitLevel) << f;
+  // The gain comes back, without a jump, until the quiet sound passes as it is.
+  const size_t quietFrom = 8820;
+  EXPECT_LT(out[2 * quietFrom], 1000);
+  for (size_t f = quietFrom + 1; f < quietFrom + Ms(1500); ++f)
+    ASSERT_LE(std::abs(out[2 * f] - out[2 * (f - 1)]), 1) << f;
+  EXPECT_EQ(out[2 * (quietFrom + Ms(1000))], 1000);
+  // The same scene renders the same values.
+  CMixer again;
+  EXPECT_EQ(scene(again), out);
+}
+
+TEST(Mixer, ModulesWaitAsFilesAndKeepTheirPlace) {
   CMixer mixer;
   mixer.StartOutput();
-  uint32_t loud = Load(mixer, ConstantWav(20000, 1000), 4);
-  uint32_t low = Load(mixer, ConstantWav(-20000, 1000), 4);
-  mixer.PlaySample(loud);
-  mixer.PlaySample(loud);
-  EXPECT_EQ(RenderFirst(mixer, 1), 32767);
-  mixer.Stop(loud);
-  mixer.PlaySample(low);
-  mixer.PlaySample(low);
-  EXPECT_EQ(RenderFirst(mixer, 1), -32768);
+  // Played once, 8 rows of 50 ms, a note on each, and libopenmpt's 100 ms
+  // tail. (A piece put away keeps its row, not the notes still sounding.)
+  SXmModule notes = SquareModule(8);
+  for (int row = 1; row < 8; ++row) notes.patterns[0].At(row, 0, 1) = notes.patterns[0].At(0, 0, 1);
+  uint32_t first = LoadXm(mixer, WriteXm(notes), false);
+  uint32_t others[3] = {LoadXm(mixer, SquareXm(16), true), LoadXm(mixer, SquareXm(16), true),
+                        LoadXm(mixer, SquareXm(16), true)};
+  EXPECT_EQ(mixer.DecodedModules(), 0);
+  ASSERT_TRUE(mixer.PlayModule(first));
+  RenderPeak(mixer, 300);
+  mixer.Stop(first);
+  // Three more pieces, one after the other: only the last ones stay decoded.
+  for (uint32_t other : others) {
+    ASSERT_TRUE(mixer.PlayModule(other));
+    EXPECT_GT(RenderPeak(mixer, 100), 1000);
+    mixer.Stop(other);
+    EXPECT_LE(mixer.DecodedModules(), CMixer::kDecodedModules);
+  }
+  // Put away at 300 ms, it goes on from its row: it ends in its last 200 ms.
+  ASSERT_TRUE(mixer.PlayModule(first));
+  EXPECT_GT(RenderPeak(mixer, 60), 1000);
+  EXPECT_TRUE(mixer.IsPlaying(first));
+  RenderPeak(mixer, 200);
+  EXPECT_FALSE(mixer.IsPlaying(first));
+  // At its end, put away again, it stays at its end; rewound, it plays whole.
+  for (uint32_t other : others) {
+    ASSERT_TRUE(mixer.PlayModule(other));
+    mixer.Stop(other);
+  }
+  ASSERT_TRUE(mixer.PlayModule(first));
+  EXPECT_EQ(RenderPeak(mixer, 20), 0);
+  EXPECT_FALSE(mixer.IsPlaying(first));
+  mixer.RewindModule(first);
+  ASSERT_TRUE(mixer.PlayModule(first));
+  EXPECT_GT(RenderPeak(mixer, 400), 1000);
+  EXPECT_TRUE(mixer.IsPlaying(first));
+  // Modules that play together all stay decoded.
+  for (uint32_t other : others) ASSERT_TRUE(mixer.PlayModule(other));
+  EXPECT_EQ(mixer.DecodedModules(), 4);
 }
 
 TEST(Mixer, OutputStopPauseAndStart) {
