@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "audio/clocked_output.h"
+#include "audio/mixer.h"
 #include "audio/sound.h"
+#include "audio/wav_writer.h"
 #include "commands.h"
 #include "core/cp1251.h"
 #include "core/globals.h"
@@ -30,7 +32,10 @@
 namespace {
 
 const char* const kUsage =
-    "level play --data ROOT LEVEL --ms T [--script FILE] [--seed N] [--trace OUT.csv] [--screenshot-at MS OUT.png]...";
+    "level play --data ROOT LEVEL --ms T [--script FILE] [--seed N] [--trace OUT.csv] [--audio OUT.wav] "
+    "[--screenshot-at MS OUT.png]...";
+// Longest run whose sound --audio keeps (about 100 MB of frames).
+constexpr uint32_t kMaxAudioMs = 600000;
 
 uint32_t ParseTime(const std::string& text, const char* what) {
   int v = ParseInt(text, what);
@@ -103,6 +108,7 @@ void RunLevelPlay(SArgs& args) {
   const std::string scriptPath = args.TakeOption("--script");
   const std::string seedText = args.TakeOption("--seed");
   const std::string tracePath = args.TakeOption("--trace");
+  const std::string audioPath = args.TakeOption("--audio");
   std::vector<std::pair<uint32_t, std::string>> shots;
   for (;;) {
     auto it = std::find(args.positional.begin(), args.positional.end(), "--screenshot-at");
@@ -114,6 +120,7 @@ void RunLevelPlay(SArgs& args) {
   ExpectCount(args, 1, kUsage);
   if (msText.empty()) Fail(std::string("--ms T is required; usage: ") + kUsage);
   const uint32_t limit = ParseTime(msText, "--ms");
+  if (!audioPath.empty() && limit > kMaxAudioMs) Fail("--audio keeps at most 600000 ms of sound; give a shorter --ms");
   uint32_t seed = 1;
   if (!seedText.empty()) {
     errno = 0;
@@ -141,7 +148,17 @@ void RunLevelPlay(SArgs& args) {
 
   // Start-up as the game makes it: samples play out in game time, the
   // registry, the tuning values, the sound tables when the data has them.
-  InstallClockedAudioOutput();
+  // --audio keeps what the output pulls: the game's mix, as a device plays it.
+  static CClockedAudioOutput output;
+  std::vector<int16_t> heard;
+  struct SSinkGuard {
+    ~SSinkGuard() { output.SetSink(nullptr); }  // heard goes before the output is closed
+  } sinkGuard;
+  if (!audioPath.empty())
+    output.SetSink([&heard](const int16_t* frames, size_t count) {
+      heard.insert(heard.end(), frames, frames + count * CMixer::kChannels);
+    });
+  SetAudioOutput(&output);
   pResources = std::make_unique<CResources>();
   pprAll = std::make_unique<CProperties>();
   if (!pprAll->LoadFromFile("FX\\PROPERTIES\\all.qxprps10", pszSCRPropsNames, SCR_PROPS_COUNT))
@@ -151,6 +168,8 @@ void RunLevelPlay(SArgs& args) {
     run.soundUp = true;
     SoundInit();
     SoundLoadTables();
+  } else if (!audioPath.empty()) {
+    Fail("--audio: ROOT/FX holds no SOUNDS or MUSIC to hear");
   }
   GameSrand(seed);
 
@@ -197,6 +216,7 @@ void RunLevelPlay(SArgs& args) {
     if (run.traceFile) trace.WriteFrame(level, frameTime);
   }
   if (trace.Failed()) Fail("cannot write " + tracePath);
+  output.Service();  // what the last frame asked for
 
   const uint32_t end = run.platform.Clock();
   for (const auto& [ms, path] : shots)
@@ -204,4 +224,8 @@ void RunLevelPlay(SArgs& args) {
       Fail("screenshot at " + std::to_string(ms) + " ms not taken: the run ended at " + std::to_string(end) + " ms");
   if (run.platform.FailedScreenshots()) Fail("a screenshot could not be written");
   std::printf("playState=%d score=%d lives=%d\n", level.playState, level.score, level.lives);
+  if (!audioPath.empty()) {
+    if (!WriteWavFile(audioPath, heard, CMixer::kChannels, CMixer::kRate)) Fail("cannot write " + audioPath);
+    PrintSoundFigures(heard);
+  }
 }

@@ -37,7 +37,9 @@ bool IsWav(const std::vector<uint8_t>& b) {
 // dBFS of a 16-bit value, -inf printed as -999.
 double Dbfs(double value) { return value > 0 ? 20 * std::log10(value / 32768.0) : -999; }
 
-void PrintFigures(const std::vector<int16_t>& pcm) {
+}  // namespace
+
+void PrintSoundFigures(const std::vector<int16_t>& pcm) {
   double sum = 0;
   int peak = 0;
   size_t clipped = 0;
@@ -51,6 +53,8 @@ void PrintFigures(const std::vector<int16_t>& pcm) {
   std::printf("seconds=%.3f peak_dbfs=%.2f rms_dbfs=%.2f clipped=%zu\n",
               double(pcm.size() / CMixer::kChannels) / CMixer::kRate, Dbfs(peak), Dbfs(rms), clipped);
 }
+
+namespace {
 
 // FILE's bytes loaded into a fresh mixer and started, as the game loads and
 // plays them.
@@ -136,5 +140,5 @@ void RunSoundRender(SArgs& args) {
   if (pcm.empty()) Fail(file + ": renders no frames");
   if (!WriteWavFile(args.positional[1], pcm, CMixer::kChannels, CMixer::kRate))
     Fail("cannot write " + args.positional[1]);
-  PrintFigures(pcm);
+  PrintSoundFigures(pcm);
 }

@@ -33,3 +33,7 @@ void RunLevelCheck(SArgs& args);
 void RunTextWidth(SArgs& args);
 void RunTextRender(SArgs& args);
 void RunSoundRender(SArgs& args);
+
+// Prints "seconds=S peak_dbfs=P rms_dbfs=R clipped=N" for 44100 Hz stereo
+// frames (N: values at full scale).
+void PrintSoundFigures(const std::vector<int16_t>& pcm);

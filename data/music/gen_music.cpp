@@ -1,5 +1,5 @@
 // gen_music SCORE OUT.xm: arranges a text score into an XM module, mixed so
-// that its loudest moment peaks at the score's level (default -10 dBFS), and
+// that its loudest moment peaks at the score's level (default -6 dBFS), and
 // prints its figures. gen_music --dump SCORE prints the patterns as a tracker
 // shows them, to check what a score became.
 #include <libopenmpt/libopenmpt.hpp>

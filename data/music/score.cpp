@@ -99,7 +99,7 @@ private:
   int tempo_ = 120;
   int speed_ = 6;
   int bar_ = 16;
-  double peak_ = -10;
+  double peak_ = -6;
   bool once_ = false;
   std::string loop_;
   int loopLine_ = 0;

@@ -19,7 +19,7 @@ struct SArrangedSong {
   bool once = false;     // the piece plays once (no loop)
   int loopOrder = 0;     // the order the song returns to
   double loopSeconds = 0;  // where in the song that order starts
-  double peakDb = -10;    // the level the piece is mixed to
+  double peakDb = -6;     // the level the piece is mixed to
 };
 
 // Reads a score's text and arranges it; name is used in messages.

@@ -29,20 +29,21 @@ void AddBossSounds(std::vector<SRecipe>& out);
 // Every recipe.
 std::vector<SRecipe> AllRecipes();
 
-// Peak levels, dBFS. The mixer adds without a limiter, over music that peaks
-// at -10, so the levels leave room for what plays together in real play
-// (measured in headless runs of the levels, boss fights included, see
-// data/README.md): a one-shot sits at -8; what comes several at once lower.
-inline constexpr double kPeak = -8;
+// Peak levels, dBFS, over music that peaks at -6. The mixer's limiter holds
+// the sum under full scale, and the levels keep it out of the limiter most
+// of the time (measured in headless runs of the levels, boss fights
+// included, see data/README.md): a one-shot sits at -3; what comes several
+// at once lower.
+inline constexpr double kPeak = -3;
 // Blasts come two and three at a time: squeezed, so they keep their weight.
-inline constexpr double kBigPeak = -9;
+inline constexpr double kBigPeak = -4;
 // What crowds a fight: throws (the flyers drop bombs with the same sound),
 // a bomb appearing or bouncing, the bosses' moves, shots and spawns.
-inline constexpr double kBusyPeak = -10;
+inline constexpr double kBusyPeak = -5;
 // Monsters one blast kills start in the same frame: copies add up exactly.
-inline constexpr double kStackPeak = -15;
+inline constexpr double kStackPeak = -10;
 // Coins taken in a run, five or six overlapping.
-inline constexpr double kRunPeak = -18;
+inline constexpr double kRunPeak = -13;
 
 SSound Mono(const synth::Wave& wave, double peakDb = kPeak);
 SSound Stereo(const synth::SStereo& wave, double peakDb = kPeak);

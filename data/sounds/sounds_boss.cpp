@@ -13,9 +13,9 @@ using namespace parts;
 namespace {
 
 // The fight loops sit well under the one-shots: they never stop. Each peaks
-// where its loudness comes near -26 dBFS RMS (the wing beats of boss 2 are
+// where its loudness comes near -21 dBFS RMS (the wing beats of boss 2 are
 // all peaks, the engine of boss 4 is dense).
-constexpr double kLoopPeak = -16;
+constexpr double kLoopPeak = -11;
 
 // A swell that is silent at both ends of a cycle.
 CCurve Swell(double len, double attack, double release) {
@@ -25,13 +25,13 @@ CCurve Swell(double len, double attack, double release) {
 // Boss 1, the meadow brute, walks and leaps. Its stomp: a deep thud and a
 // rumble. The game asks for it every frame of the pause, up to ten copies at
 // once; at a high frame rate all ten start in one device pull, so one copy
-// sits 27 dB down and ten together near -7.
+// sits 22 dB down and ten together near -2.
 SSound BossMove1() {
   Wave w = Thump(75, 34, 0.55, 0.12);
   Wave rumble = Burst(0.5, 30, 220, 0.4, 401);
   Mix(w, rumble, 0, 0.6);
   Mix(w, Crackle(0.3, 40, 900, 402), 0.01, 0.2);
-  return Mono(w, -27);
+  return Mono(w, -22);
 }
 
 // Its leap: a grunt and the rush of a heavy body going up.

@@ -142,11 +142,11 @@ SSound MonsterDie() {
 
 // A coin landing or bouncing: a small, light tink of metal. The game plays
 // up to 32 at once (a bonus level's rain lands a handful in one frame), so it
-// sits 31 dB down.
+// sits 26 dB down: 32 at once would need the limiter.
 SSound CoinFall() {
   Wave w = Partials(0.11, 3100, {{1.0, 1.0, 0.09}, {1.53, 0.6, 0.06}, {2.44, 0.45, 0.05}, {3.7, 0.25, 0.03}}, 291);
   Mix(w, Burst(0.01, 4000, 12000, 0.006, 292), 0, 0.3);
-  return Mono(w, -31);
+  return Mono(w, -26);
 }
 
 // The bouncing bomb hits a wall or the floor: a rubbery bonk.
@@ -159,8 +159,8 @@ SSound BombJump() {
 }
 
 // The bonus word is complete: a sparkling chord rolling up. Each of the five
-// letters plays it in the same frame, so one copy sits at -22 dBFS and the
-// five together near -8.
+// letters plays it in the same frame, so one copy sits at -17 dBFS and the
+// five together near -3.
 SSound BonusLevel() {
   Wave w = Arpeggio({67, 71, 74, 79, 83, 86, 91}, 0.05, [](double m, int i) {
     return Bell(NoteHz(m), 1.0, 1.0 + 0.5 * (i % 2), 1.4);
@@ -172,7 +172,7 @@ SSound BonusLevel() {
     Mix(w, pad, 0.3, 0.15);
   }
   Mix(w, Glitter(1.2, 50, 6500, 301), 0.3, 0.5);
-  return Stereo(Reverb(w, 0.7, 0.3, 0.3, 0.6), -22);
+  return Stereo(Reverb(w, 0.7, 0.3, 0.3, 0.6), -17);
 }
 
 }  // namespace

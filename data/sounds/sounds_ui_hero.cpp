@@ -64,10 +64,10 @@ Wave Step(uint32_t seed, double centre, double heelHz, double length) {
   return w;
 }
 
-SSound HeroStep1() { return Mono(Step(41, 1100, 140, 0.315), -14); }
-SSound HeroStep2() { return Mono(Step(42, 1350, 125, 0.330), -15); }
-SSound HeroStep3() { return Mono(Step(43, 950, 150, 0.320), -14); }
-SSound HeroStep4() { return Mono(Step(44, 1250, 135, 0.325), -15); }
+SSound HeroStep1() { return Mono(Step(41, 1100, 140, 0.315), -9); }
+SSound HeroStep2() { return Mono(Step(42, 1350, 125, 0.330), -10); }
+SSound HeroStep3() { return Mono(Step(43, 950, 150, 0.320), -9); }
+SSound HeroStep4() { return Mono(Step(44, 1250, 135, 0.325), -10); }
 
 // Jump: a square sweeping 300 to 700 Hz over 150 ms that dies away fast,
 // 260 ms in all so that a held jump key (200 ms) plays it once.

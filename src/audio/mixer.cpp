@@ -504,6 +504,11 @@ int CMixer::Playbacks(uint32_t handle) const {
   return 0;
 }
 
+float CMixer::LimiterGain() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return limiterGain_;
+}
+
 int CMixer::DecodedModules() const {
   std::lock_guard<std::mutex> guard(lock_);
   int count = 0;

@@ -92,6 +92,8 @@ public:
   // Holds the output; playbacks keep their places until StartOutput.
   void PauseOutput();
   EOutput OutputState() const;
+  // The limiter's gain now: 1 while it holds nothing back.
+  float LimiterGain() const;
   // Modules decoded now (at most kDecodedModules, plus any still playing).
   int DecodedModules() const;
 

@@ -1,7 +1,11 @@
 // zandrel-tool level play end to end: a level of the test's own on a data
 // root of the test's own packs, its trace, its repeatability, its errors.
+#include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <sstream>
 
+#include "audio/audio_fixtures.h"
 #include "game/level_fixture.h"
 #include "game/trace.h"
 #include "resources/properties_writer.h"
@@ -157,6 +161,42 @@ TEST_F(LevelPlay, BossAndBonusLevelsPlayTheirOwnWay) {
   }
 }
 
+TEST_F(LevelPlay, AudioKeepsTheMixTheRunPlayed) {
+  // Footsteps only, once the hero has been born: it runs from 7000 to 8000 ms.
+  WriteWholeFile(scriptPath, "7000 key right down\n8000 key right up\n");
+  std::filesystem::create_directories(root.Path() + "/FX/SOUNDS");
+  for (int i = 1; i <= 4; ++i)
+    WriteWholeFile(root.Path() + "/FX/SOUNDS/Hero_step_0" + std::to_string(i) + ".wav",
+                   ConstantWav(8000, int(Ms(60))));
+  const std::string wav = out.File("heard.wav");
+  SRunResult r = Play({"--ms", "9000", "--script", scriptPath, "--audio", wav});
+  ASSERT_EQ(r.code, 0) << r.err;
+  double seconds = 0, peak = 0, rms = 0;
+  long clipped = -1;
+  ASSERT_EQ(std::sscanf(r.out.c_str(), "playState=2 score=0 lives=10\nseconds=%lf peak_dbfs=%lf rms_dbfs=%lf clipped=%ld",
+                        &seconds, &peak, &rms, &clipped),
+            4)
+      << r.out;
+  EXPECT_NEAR(seconds, 9.0, 0.05);
+  EXPECT_NEAR(peak, 20 * std::log10(8000 / 32768.0), 0.1);
+  EXPECT_EQ(clipped, 0);
+  // The file holds the frames the output pulled, in game time.
+  const std::string bytes = ReadWholeFile(wav);
+  ASSERT_GT(bytes.size(), 44u);
+  std::vector<int16_t> frames((bytes.size() - 44) / 2);
+  std::memcpy(frames.data(), bytes.data() + 44, frames.size() * 2);
+  EXPECT_NEAR(double(frames.size() / 2) / CMixer::kRate, seconds, 0.001);
+  auto loudest = [&](double from, double to) {
+    int most = 0;
+    for (size_t i = size_t(from * CMixer::kRate) * 2; i < size_t(to * CMixer::kRate) * 2; ++i)
+      most = std::max(most, std::abs(int(frames[i])));
+    return most;
+  };
+  EXPECT_EQ(loudest(0, 6.9), 0);
+  EXPECT_EQ(loudest(7.0, 8.1), 8000);
+  EXPECT_EQ(loudest(8.3, 9.0), 0);
+}
+
 TEST_F(LevelPlay, MistakesFailWithOneLine) {
   WriteWholeFile(out.File("bad.qxlscr10"), std::string("QXLSCR99"));
   struct {
@@ -173,6 +213,10 @@ TEST_F(LevelPlay, MistakesFailWithOneLine) {
        "screenshot at 5000 ms not taken"},
       {{"level", "play", "--data", root.Path(), levelPath, "--ms", "100", "--screenshot-at", "5"}, "--screenshot-at needs"},
       {{"level", "play", "--data", root.Path(), levelPath, "--ms", "100", "--script", out.File("none.txt")}, "cannot open"},
+      {{"level", "play", "--data", root.Path(), levelPath, "--ms", "100", "--audio", out.File("a.wav")},
+       "--audio: ROOT/FX holds no SOUNDS or MUSIC"},
+      {{"level", "play", "--data", root.Path(), levelPath, "--ms", "700000", "--audio", out.File("a.wav")},
+       "--audio keeps at most 600000 ms"},
   };
   for (const auto& c : cases) {
     SRunResult r = RunProgram(ZANDREL_TOOL_PATH, c.args);

@@ -206,6 +206,7 @@ public:
     for (int16_t v : frames) peak = std::max(peak, std::abs(int(v)));
     return peak;
   }
+  float LimiterGain() const { return mixer_.LimiterGain(); }
 
 private:
   CMixer mixer_;
@@ -213,8 +214,10 @@ private:
 };
 
 // The loudest moments of play, through the mixer the way the device pulls it:
-// sounds asked for between two pulls start together at the next one.
-TEST(GameMix, TheLoudestMomentsStayUnderFullScale) {
+// sounds asked for between two pulls start together at the next one. The
+// limiter keeps them under full scale; the levels keep it from squeezing the
+// mix by more than a few dB.
+TEST(GameMix, TheLoudestMomentsNeedTheLimiterOnlyALittle) {
   struct Scene {
     const char* what;
     ESoundMusic music;
@@ -261,12 +264,15 @@ TEST(GameMix, TheLoudestMomentsStayUnderFullScale) {
     CGameMixer mixer;
     mixer.Music(scene.music);
     int peak = 0;
+    float deepest = 1;
     for (int pull = 0; pull < 200; ++pull) {
       scene.events(mixer, pull);
       peak = std::max(peak, mixer.Pull());
+      deepest = std::min(deepest, mixer.LimiterGain());
     }
-    EXPECT_LT(peak, 32767);
-    EXPECT_GT(peak, 12000);
+    EXPECT_LE(peak, CMixer::kLimitLevel);
+    EXPECT_GT(peak, 16000);
+    EXPECT_GT(20 * std::log10(deepest), -4.0);
   }
 }
 
@@ -450,7 +456,7 @@ TEST_P(BuiltMusic, RendersClearAndLoopsOrEnds) {
     EXPECT_GE(once.seconds, 3.0);
     EXPECT_LE(once.seconds, GetParam() == "Game_Over.xm" ? 5.0 : 6.0);
     EXPECT_EQ(once.clipped, 0);
-    EXPECT_LE(once.peakDb, -6.0);
+    EXPECT_LE(once.peakDb, -5.5);
     EXPECT_GT(once.rmsDb, -30.0);
     const SRender padded = Render(file, dir, {"--seconds", "9"});
     EXPECT_LT(RmsDb(padded.wav, 6.5, 9.0), -150);
@@ -466,7 +472,7 @@ TEST_P(BuiltMusic, RendersClearAndLoopsOrEnds) {
   // Past its end it goes on from the loop point, the same music again.
   const SRender r = Render(file, dir, {"--loop", "--seconds", std::to_string(int(length) + 7)});
   EXPECT_EQ(r.clipped, 0);
-  EXPECT_LE(r.peakDb, -6.0);
+  EXPECT_LE(r.peakDb, -5.5);
   EXPECT_GT(r.rmsDb, -30.0);
   const double after = RmsDb(r.wav, length + 0.5, length + 6.5);
   const double again = RmsDb(r.wav, loopStart + 0.5, loopStart + 6.5);
