@@ -460,4 +460,27 @@ void Draw(art::CCanvas& canvas, const std::function<void(cairo_t*)>& draw) {
   cairo_restore(cr);
 }
 
+const SPicture& TwinklePicture(CCastSet& set, const std::string& file, double r, int rgb, double glow) {
+  art::CCanvas c(32, 32);
+  Draw(c, [&](cairo_t* cr) {
+    Glow(cr, 16, 16, r * 1.3, rgb, glow);
+    Twinkle(cr, 16, 16, r, rgb);
+  });
+  return set.Add(file, c, AnchorAt(16, 16));
+}
+
+const SPicture& CrossTwinklePicture(CCastSet& set, const std::string& file, double r, int rgb) {
+  art::CCanvas c(40, 40);
+  Draw(c, [&](cairo_t* cr) {
+    Glow(cr, 20, 20, r * 1.3, rgb, 0.35);
+    Twinkle(cr, 20, 20, r, rgb);
+    cairo_save(cr);
+    cairo_translate(cr, 20, 20);
+    cairo_rotate(cr, kPi / 4);
+    Twinkle(cr, 0, 0, r * 0.55, 0xffffff, 0.8);
+    cairo_restore(cr);
+  });
+  return set.Add(file, c, AnchorAt(20, 20));
+}
+
 }  // namespace cast

@@ -183,4 +183,9 @@ void ResetFolder(const fs::path& stageRoot, const std::string& folder);
 // A canvas drawn by `draw`, for pictures built from a drawing function.
 void Draw(art::CCanvas& canvas, const std::function<void(cairo_t*)>& draw);
 
+// A twinkle of radius r in a glow of its colour, 32x32 round its anchor.
+const SPicture& TwinklePicture(CCastSet& set, const std::string& file, double r, int rgb, double glow = 0.35);
+// The same, 40x40, with a smaller white twinkle turned across it.
+const SPicture& CrossTwinklePicture(CCastSet& set, const std::string& file, double r, int rgb);
+
 }  // namespace cast

@@ -274,15 +274,6 @@ const SPicture& BombPicture(CCastSet& set, const std::string& file, const std::f
   return set.Add(file, c, AnchorAt(16, 28));
 }
 
-const SPicture& TwinklePicture(CCastSet& set, const std::string& file, double r, int rgb) {
-  CCanvas c(32, 32);
-  Draw(c, [&](cairo_t* cr) {
-    Glow(cr, 16, 16, r * 1.3, rgb, 0.35);
-    Twinkle(cr, 16, 16, r, rgb);
-  });
-  return set.Add(file, c, AnchorAt(16, 16));
-}
-
 // A puff of smoke of size 0 .. 1 and darkness 0 .. 1.
 const SPicture& Puff(CCastSet& set, const std::string& file, double size, double dark, unsigned seed) {
   CCanvas c(36, 36);

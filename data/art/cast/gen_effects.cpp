@@ -116,15 +116,6 @@ const SPicture& Chip(CCastSet& set, const std::string& file, int rgb, double tur
   return set.Add(file, c, AnchorAt(4, 5));
 }
 
-const SPicture& TwinklePicture(CCastSet& set, const std::string& file, double r, int rgb) {
-  CCanvas c(32, 32);
-  Draw(c, [&](cairo_t* cr) {
-    Glow(cr, 16, 16, r * 1.3, rgb, 0.4);
-    Twinkle(cr, 16, 16, r, rgb);
-  });
-  return set.Add(file, c, AnchorAt(16, 16));
-}
-
 // A burst round the dying boss: a star of light with a ring. t 0 .. 1.
 const SPicture& Burst(CCastSet& set, const std::string& file, double t) {
   CCanvas c(48, 48);
@@ -249,7 +240,7 @@ void MakeEffects(const fs::path& stage, const fs::path* preview) {
   CCastSet set(stage, kFolder, "EFFECTS\\bossAll.effects");
   const SPicture& blank = set.Blank();
   std::vector<const SPicture*> tw;
-  for (int k = 0; k < 4; ++k) tw.push_back(&TwinklePicture(set, Num("tw", k), 3 + 2.5 * k, 0xe8d8ff));
+  for (int k = 0; k < 4; ++k) tw.push_back(&TwinklePicture(set, Num("tw", k), 3 + 2.5 * k, 0xe8d8ff, 0.4));
 
   // The life row: each gem glints in turn. 10 key frames of 120 ms.
   {

@@ -142,20 +142,6 @@ SHeroPose Idle(int k) {
 
 // ---- effect pictures ----
 
-const SPicture& TwinklePicture(CCastSet& set, const std::string& file, double r, int rgb) {
-  CCanvas c(40, 40);
-  Draw(c, [&](cairo_t* cr) {
-    Glow(cr, 20, 20, r * 1.3, rgb, 0.35);
-    Twinkle(cr, 20, 20, r, rgb);
-    cairo_save(cr);
-    cairo_translate(cr, 20, 20);
-    cairo_rotate(cr, kPi / 4);
-    Twinkle(cr, 0, 0, r * 0.55, 0xffffff, 0.8);
-    cairo_restore(cr);
-  });
-  return set.Add(file, c, AnchorAt(20, 20));
-}
-
 // The shield bubble round the hero; `turn` moves its glints round.
 const SPicture& Bubble(CCastSet& set, const std::string& file, double turn) {
   CCanvas c(56, 60);
@@ -586,7 +572,7 @@ void MakeHero(const fs::path& stage, const fs::path* preview) {
   // Birth: a sparkle swells, bursts, and the hero grows out of it white,
   // colours in and settles. 31 key frames of 50 ms.
   std::vector<const SPicture*> twinkle;
-  for (int k = 0; k < 4; ++k) twinkle.push_back(&TwinklePicture(set, Num("tw", k), 3.5 + 3 * k, 0xfff2a8));
+  for (int k = 0; k < 4; ++k) twinkle.push_back(&CrossTwinklePicture(set, Num("tw", k), 3.5 + 3 * k, 0xfff2a8));
   {
     std::vector<const SPicture*> grow;
     const double scales[4] = {0.3, 0.55, 0.8, 1.07};

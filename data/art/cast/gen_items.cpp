@@ -334,15 +334,6 @@ const SPicture& GlowPicture(CCastSet& set, const std::string& file, int rgb, dou
   return set.Add(file, c, AnchorAt(22, 38));
 }
 
-const SPicture& TwinklePicture(CCastSet& set, const std::string& file, double r, int rgb) {
-  CCanvas c(32, 32);
-  Draw(c, [&](cairo_t* cr) {
-    Glow(cr, 16, 16, r * 1.3, rgb, 0.35);
-    Twinkle(cr, 16, 16, r, rgb);
-  });
-  return set.Add(file, c, AnchorAt(16, 16));
-}
-
 // ---- coins ----
 
 struct SCoin {

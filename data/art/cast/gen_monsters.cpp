@@ -566,20 +566,6 @@ std::vector<SKey> Keys(const std::vector<const SPicture*>& pictures, bool mirror
   return keys;
 }
 
-const SPicture& TwinklePicture(CCastSet& set, const std::string& file, double r, int rgb) {
-  CCanvas c(40, 40);
-  Draw(c, [&](cairo_t* cr) {
-    Glow(cr, 20, 20, r * 1.3, rgb, 0.35);
-    Twinkle(cr, 20, 20, r, rgb);
-    cairo_save(cr);
-    cairo_translate(cr, 20, 20);
-    cairo_rotate(cr, kPi / 4);
-    Twinkle(cr, 0, 0, r * 0.55, 0xffffff, 0.8);
-    cairo_restore(cr);
-  });
-  return set.Add(file, c, AnchorAt(20, 20));
-}
-
 // A monster's birth: a sparkle swells where it will stand, bursts, and the
 // monster grows out of it white, colours in, blinks and waits. 45 key
 // frames of 50 ms.
@@ -776,7 +762,7 @@ void MakeMonsters(const fs::path& stage, const fs::path* preview) {
   CMonsterArt art(set);
   const SPicture& blank = set.Blank();
   std::vector<const SPicture*> twinkle;
-  for (int k = 0; k < 4; ++k) twinkle.push_back(&TwinklePicture(set, Num("tw", k), 3.5 + 3 * k, 0xffe9a8));
+  for (int k = 0; k < 4; ++k) twinkle.push_back(&CrossTwinklePicture(set, Num("tw", k), 3.5 + 3 * k, 0xffe9a8));
 
   const SKind slime{"slime", Slime, 40, 32, true};
   const SKind snail{"snail", Snail, 40, 32, true};
