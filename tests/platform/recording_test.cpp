@@ -158,6 +158,7 @@ struct SSeen {
 std::vector<SSeen> seen;
 std::vector<uint16_t> lastFrame;
 std::atomic<bool> gameStarted{false};
+std::atomic<int> framesSeen{0};  // what the window test may read while the game runs
 std::atomic<uint32_t> runUntil{0};
 std::atomic<uint32_t> runSeed{0};  // the seed the run starts with (main fixes it from the file)
 
@@ -193,6 +194,7 @@ void ObservingGame() {
     s.clicked = bMouseClicked.exchange(0) != 0;
     if (s.keys & KEY_FIRE) dwKeys.fetch_and(~KEY_FIRE);  // consumed, as the hero does
     seen.push_back(s);
+    framesSeen.fetch_add(1);
     colour = static_cast<uint16_t>(colour * 31 + s.keys + s.random + s.x);
     CImage& back = screen->GetBackBuffer();
     for (int y = 0; y < back.height; y += 4) std::fill(back.Row16(y), back.Row16(y) + back.width, colour);
@@ -215,6 +217,7 @@ protected:
   static void Reset() {
     ResetInputState();
     seen.clear();
+    framesSeen.store(0);
     gameStarted.store(false);
     bQuit.store(false);
     bAppActive.store(0);
@@ -357,10 +360,16 @@ protected:
     e.motion.y = y;
     return e;
   }
-  // Pumps the window for ms of real time.
+  // Pumps the window for ms of real time, and on a slow machine (a sanitizer
+  // build under load) for as long as the game takes to show two more frames,
+  // so that every input lands between frames.
   static void PumpFor(CSdlPlatform& p, int ms) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!p.WindowGone() && std::chrono::steady_clock::now() < end) p.Pump(1);
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const int frames = framesSeen.load() + 2;
+    while (!p.WindowGone() && std::chrono::steady_clock::now() < limit &&
+           (std::chrono::steady_clock::now() < end || framesSeen.load() < frames))
+      p.Pump(1);
   }
 };
 
