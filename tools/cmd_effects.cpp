@@ -23,6 +23,7 @@ void RunEffectsList(SArgs& args) {
     const CEffectData* e = loaded.set.GetEffect(i);
     std::printf("%d\t%s\t%d\t%d\t%d\n", i, loaded.set.GetName(i), e->frameCount, e->duration, e->layerCount);
   }
+  RequireWellFormed(loaded, args.positional[2]);
 }
 
 void RunEffectsCheck(SArgs& args) {
@@ -44,17 +45,25 @@ void RunEffectsCheck(SArgs& args) {
     // through its mask when there is one.
     int picture = pictures.FindFile(r.pictureName.c_str());
     int mask = pictures.FindFile(r.maskName.c_str());
-    CImage probe;
+    CImage probe, probeMask;
+    bool pictureOk = false;
     if (r.kind != EFFECT_KIND_FILL) {
       if (picture < 0)
         report(r, "picture " + r.pictureName + " not found");
       else if (!probe.LoadFromPack(&pictures, picture) || probe.format != IMG_FORMAT_RGB565)
         report(r, "picture " + r.pictureName + " is not a loadable colour picture");
+      else
+        pictureOk = true;
     }
     if (mask < 0) {
       if (r.kind == EFFECT_KIND_FILL) report(r, "mask " + r.maskName + " not found");
-    } else if (!probe.LoadFromPack(&pictures, mask) || probe.format != IMG_FORMAT_ALPHA) {
+    } else if (!probeMask.LoadFromPack(&pictures, mask) || probeMask.format != IMG_FORMAT_ALPHA) {
       report(r, "mask " + r.maskName + " is not a loadable mask");
+    } else if (pictureOk && (probeMask.width != probe.width || probeMask.height != probe.height)) {
+      // The game draws only the part both cover: the rest of the art is lost.
+      report(r, "mask " + r.maskName + " is " + std::to_string(probeMask.width) + "x" +
+                    std::to_string(probeMask.height) + ", its picture " + std::to_string(probe.width) + "x" +
+                    std::to_string(probe.height));
     }
   }
   if (!complete) Fail(args.positional[2] + " is malformed: " + why);

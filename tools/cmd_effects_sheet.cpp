@@ -146,7 +146,10 @@ void RunEffectsSheet(SArgs& args) {
   if (scale < 1 || scale > 8) Fail("--scale must be 1 to 8");
   SLoadedEffects loaded;
   LoadEffects(args.positional[0], args.positional[1], args.positional[2], loaded);
-  if (loaded.set.GetCount() == 0) Fail(args.positional[2] + " holds no effect");
+  if (loaded.set.GetCount() == 0) {
+    RequireWellFormed(loaded, args.positional[2]);  // the better message when it applies
+    Fail(args.positional[2] + " holds no effect");
+  }
 
   std::vector<SRow> rows;
   for (int i = 0; i < loaded.set.GetCount(); ++i) rows.push_back(RenderRow(loaded.set.GetName(i), loaded.set.GetEffect(i)));
@@ -197,5 +200,6 @@ void RunEffectsSheet(SArgs& args) {
   SRgbaPicture out{sheet.width, sheet.height, std::move(sheet.rgba)};
   if (scale > 1) out = ScalePicture(out, scale);
   WritePngRgba(args.positional[3], out, false);
+  RequireWellFormed(loaded, args.positional[2]);
   std::printf("%d effects\n", loaded.set.GetCount());
 }

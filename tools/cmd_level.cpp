@@ -19,8 +19,13 @@ SLevelFile ReadLevel(const std::string& path) {
     case ELevelRead::Complete: break;
     case ELevelRead::WrongMagic: Fail(path + " is not a QXLSCR10 level file");
     case ELevelRead::Short:
-      Fail(path + " is " + std::to_string(bytes.size()) + " bytes; a level file has " +
-           std::to_string(LEVEL_FILE_SIZE));
+      // The game plays a short file: it reads the fields the file holds and
+      // keeps the others from before, here zero.
+      std::fprintf(stderr,
+                   "zandrel-tool: warning: %s is %zu bytes; a level file has %zu: the fields after byte %zu are "
+                   "read as 0\n",
+                   path.c_str(), bytes.size(), LEVEL_FILE_SIZE, bytes.size());
+      break;
   }
   return level;
 }

@@ -36,8 +36,13 @@ void RunPropsBuild(SArgs& args) {
     if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     size_t first = line.find_first_not_of(" \t\r");
     if (first == std::string::npos) continue;
+    // "NAME = INTEGER", or "NAME<TAB>INTEGER" as props dump prints it.
     size_t eq = line.find('=');
-    if (eq == std::string::npos) fail("expected NAME = INTEGER");
+    if (eq == std::string::npos) {
+      size_t gap = line.find_first_of(" \t", first);
+      if (gap == std::string::npos) fail("expected NAME = INTEGER");
+      eq = gap;
+    }
     std::istringstream left(line.substr(0, eq)), right(line.substr(eq + 1));
     std::string name, value, extra;
     left >> name;

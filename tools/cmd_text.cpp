@@ -64,7 +64,16 @@ void RunTextRender(SArgs& args) {
   auto loaded = std::make_unique<SLoadedFont>();
   LoadFont(*loaded, args.positional[0]);
   std::string text = Utf8ToCp1251(args.positional[1]);
-  if (text.size() > 255) text.resize(255);  // what a text sprite keeps
+  if (text.size() > 255) {
+    // What a text sprite keeps; say what is lost rather than cut it quietly.
+    int whole = loaded->font.GetTextWidth(text.c_str());
+    size_t characters = text.size();
+    text.resize(255);
+    std::fprintf(stderr,
+                 "zandrel-tool text render: warning: the text has %zu characters (%d px); a text sprite keeps the "
+                 "first 255 (%d px), and so does this picture\n",
+                 characters, whole, loaded->font.GetTextWidth(text.c_str()));
+  }
   // As a text sprite renders itself: black and transparent, then the glyphs.
   int width = loaded->font.GetTextWidth(text.c_str()) / 2 * 2 + 6;
   int height = loaded->font.GetTextHeight(text.c_str());

@@ -13,7 +13,10 @@ struct SCommand {
 
 void RunPackList(SArgs& args);
 void RunPackExtract(SArgs& args);
+void RunPackExtractAll(SArgs& args);
 void RunPackCreate(SArgs& args);
+void RunLevelExportTmx(SArgs& args);
+void RunLevelImportTmx(SArgs& args);
 void RunImgInfo(SArgs& args);
 void RunImgToPng(SArgs& args);
 void RunImgFromPng(SArgs& args);

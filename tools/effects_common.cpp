@@ -1,6 +1,9 @@
 #include "effects_common.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "effect_refs.h"
 
 #include "core/globals.h"
 #include "platform/platform.h"
@@ -67,4 +70,12 @@ void TakeStageOptions(SArgs& args, int& x, int& y, uint16_t& fill) {
   }
   std::string colour = args.TakeOption("--fill");
   if (!colour.empty()) fill = ParseRgb565Hex(colour);
+}
+
+void RequireWellFormed(const SLoadedEffects& loaded, const std::string& entry) {
+  std::vector<SEffectRef> refs;
+  std::string why;
+  if (!CollectEffectRefs(reinterpret_cast<const char*>(loaded.textPack->GetFileData(loaded.textIndex)),
+                         loaded.textPack->GetFileSize(loaded.textIndex), refs, why))
+    Fail(entry + " is malformed: " + why);
 }

@@ -22,6 +22,9 @@ struct SLoadedEffects {
 };
 void LoadEffects(const std::string& picturePath, const std::string& textPath, const std::string& entry,
                  SLoadedEffects& out);
+// Fails ("ENTRY is malformed: why") when the text does not read whole, as
+// effects check reports it; list and sheet show what was read first.
+void RequireWellFormed(const SLoadedEffects& loaded, const std::string& entry);
 // The first effect of that name (byte for byte), or a ToolError naming the entry.
 CEffectData* FindLoadedEffect(const SLoadedEffects& loaded, const std::string& name, const std::string& entry);
 

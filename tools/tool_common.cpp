@@ -78,10 +78,16 @@ std::vector<uint8_t> ReadDiskFile(const std::string& path) {
   return bytes;
 }
 
-void WriteDiskFile(const std::string& path, const void* data, size_t size) {
+void RequireFolderOf(const std::string& path) {
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   std::error_code ec;
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  // A mistyped path must not leave a trail of new folders behind it.
+  if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
+    Fail("cannot write " + path + ": folder " + parent.string() + " does not exist");
+}
+
+void WriteDiskFile(const std::string& path, const void* data, size_t size) {
+  RequireFolderOf(path);
   if (!WriteFileAtomic(path, data, size)) Fail("cannot write " + path);
 }
 
@@ -101,13 +107,6 @@ int FindEntry(const CPack& pack, const std::string& name, const std::string& pac
 
 namespace {
 
-struct PngFile {
-  FILE* f = nullptr;
-  ~PngFile() {
-    if (f) std::fclose(f);
-  }
-};
-
 [[noreturn]] void PngError(png_structp png, png_const_charp message) {
   // Leave libpng through its own jump; the message is kept for the caller.
   auto* text = static_cast<std::string*>(png_get_error_ptr(png));
@@ -120,11 +119,30 @@ void PngWarning(png_structp, png_const_charp) {}
 }  // namespace
 
 SRgbaPicture ReadPngRgba(const std::string& path) {
-  PngFile file;
-  file.f = std::fopen(path.c_str(), "rb");
-  if (!file.f) Fail("cannot open " + path + ": " + std::strerror(errno));
-  uint8_t signature[8] = {};
-  if (std::fread(signature, 1, 8, file.f) != 8 || png_sig_cmp(signature, 0, 8) != 0) Fail(path + " is not a PNG");
+  std::vector<uint8_t> bytes = ReadDiskFile(path);
+  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) Fail(path + " is not a PNG");
+  // The size the picture claims, before libpng judges it: a picture beyond
+  // what an .img holds is refused by that limit, not as damage.
+  if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
+    auto be32 = [&](size_t at) {
+      return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) | (uint32_t{bytes[at + 2]} << 8) |
+             bytes[at + 3];
+    };
+    uint32_t w = be32(16), h = be32(20);
+    if (w > kMaxImgSide || h > kMaxImgSide)
+      Fail(path + " is " + std::to_string(w) + "x" + std::to_string(h) + " pixels; an .img picture holds at most " +
+           std::to_string(kMaxImgSide) + " in width and in height");
+    // Deflate packs at most about 1032 bytes into one, and every row is at
+    // least a filter byte and one bit a pixel: a file too short for its
+    // size is damaged, and is refused before its rows are allocated.
+    uint64_t leastRaw = uint64_t{h} * (1 + (uint64_t{w} + 7) / 8);
+    if (uint64_t{bytes.size()} * 1032 < leastRaw)
+      Fail(path + ": damaged PNG (too little data for " + std::to_string(w) + "x" + std::to_string(h) + ")");
+  }
+  struct SSource {
+    const std::vector<uint8_t>* bytes;
+    size_t at;
+  } source{&bytes, 8};
   std::string message;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &message, PngError, PngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -138,9 +156,14 @@ SRgbaPicture ReadPngRgba(const std::string& path) {
     png_destroy_read_struct(&png, &info, nullptr);
     Fail(path + ": damaged PNG (" + message + ")");
   }
-  png_init_io(png, file.f);
+  png_set_read_fn(png, &source, [](png_structp p, png_bytep out, png_size_t n) {
+    auto* src = static_cast<SSource*>(png_get_io_ptr(p));
+    if (n > src->bytes->size() - src->at) png_error(p, "file ends early");
+    std::memcpy(out, src->bytes->data() + src->at, n);
+    src->at += n;
+  });
   png_set_sig_bytes(png, 8);
-  png_set_user_limits(png, 16384, 16384);
+  png_set_user_limits(png, kMaxImgSide, kMaxImgSide);
   png_read_info(png, info);
   png_uint_32 w = png_get_image_width(png, info);
   png_uint_32 h = png_get_image_height(png, info);
@@ -215,10 +238,11 @@ SRgbaPicture PictureFromImage(const CImage& picture, const CImage* mask) {
       uint8_t* px = &out.rgba[(static_cast<size_t>(y) * out.width + x) * 4];
       if (picture.format == IMG_FORMAT_RGB565) {
         uint16_t p = picture.Row16(y)[x];
-        // The display's rule: the low bits stay zero.
-        px[0] = static_cast<uint8_t>((p >> 8) & 0xF8);
-        px[1] = static_cast<uint8_t>((p >> 3) & 0xFC);
-        px[2] = static_cast<uint8_t>((p << 3) & 0xF8);
+        // The display's rule (and the F12 screenshot's): the low bits of red
+        // and green carry the top bits of the next channel down, blue's stay zero.
+        px[0] = static_cast<uint8_t>(p >> 8);
+        px[1] = static_cast<uint8_t>(p >> 3);
+        px[2] = static_cast<uint8_t>(p << 3);
       } else {
         px[0] = px[1] = px[2] = picture.Row8(y)[x];
       }

@@ -30,6 +30,10 @@ void ExpectCount(const SArgs& args, size_t minCount, size_t maxCount, const char
 int ParseInt(const std::string& text, const std::string& what);
 
 std::vector<uint8_t> ReadDiskFile(const std::string& path);
+// Fails unless the folder that is to hold `path` exists: the tools make no
+// folders for a file they write.
+void RequireFolderOf(const std::string& path);
+// Replaces the file whole (RequireFolderOf first).
 void WriteDiskFile(const std::string& path, const void* data, size_t size);
 inline void WriteDiskFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   WriteDiskFile(path, bytes.data(), bytes.size());
@@ -48,6 +52,9 @@ struct SRgbaPicture {
   int height = 0;
   std::vector<uint8_t> rgba;
 };
+// The widest and tallest picture an .img holds (16-bit sides).
+constexpr uint32_t kMaxImgSide = 65535;
+// Fails on a PNG wider or taller than kMaxImgSide, naming that limit.
 SRgbaPicture ReadPngRgba(const std::string& path);
 void WritePngRgba(const std::string& path, const SRgbaPicture& picture, bool withAlpha);
 // The colours a display shows for RGB565 pixels; alpha 255, or the mask's bytes.

@@ -15,6 +15,11 @@ const SCommand kCommands[] = {
     {"pack", "extract", "PACK NAME OUT",
      "Writes the entry's bytes as they are stored in the pack file (.img entries keep their big-endian form).",
      RunPackExtract},
+    {"pack", "extract-all", "PACK DIR",
+     "Writes every entry under DIR as a file named by its stored name, \"\\\" separators as folders, bytes as "
+     "stored. Refuses names that cannot be files (empty parts, \".\", \"..\", \"/\", a name given twice) before "
+     "writing anything; pack create DIR gives the same pack back.",
+     RunPackExtractAll},
     {"pack", "create", "OUT DIR",
      "Builds a pack of every file under DIR, named by its path relative to DIR with \"\\\" separators, in byte "
      "order of the names.",
@@ -22,14 +27,20 @@ const SCommand kCommands[] = {
     {"img", "info", "PACK NAME", "Prints WIDTH HEIGHT FORMAT PITCH of the image as the game loads it (format 1 colour, 2 alpha).",
      RunImgInfo},
     {"img", "to-png", "PACK NAME OUT.png",
-     "Writes the picture as PNG, with its \"m_\" mask as alpha when the pack has one.", RunImgToPng},
-    {"img", "from-png", "IN.png PICTURE.img [MASK.img]",
-     "Converts a PNG (even width) into an RGB565 .img picture, and its alpha into a mask when MASK.img is given.",
+     "Writes the picture as PNG, with its \"m_\" mask as alpha when the pack has one; colours as the display shows "
+     "them (the low bits of red and green filled from the next channel down).",
+     RunImgToPng},
+    {"img", "from-png", "IN.png PICTURE.img [MASK.img] [--mask-from-alpha] [--pad]",
+     "Converts a PNG (even width, at most 65535 px a side) into an RGB565 .img picture, and its alpha into a mask "
+     "when MASK.img is given; --mask-from-alpha writes that mask beside the picture as m_PICTURE.img. --pad adds a "
+     "transparent column on the right of an odd-width picture. Warns when transparent pixels get no mask.",
      RunImgFromPng},
     {"props", "dump", "FILE", "Prints NAME<TAB>VALUE for every tuning name from index 1 on, as the game reads it.",
      RunPropsDump},
     {"props", "build", "IN.txt OUT",
-     "Builds a QXPRPS10 tuning file from lines \"NAME = INTEGER\" (# starts a comment).", RunPropsBuild},
+     "Builds a QXPRPS10 tuning file from lines \"NAME = INTEGER\" or \"NAME<TAB>INTEGER\" (as props dump prints "
+     "them; # starts a comment).",
+     RunPropsBuild},
     {"effects", "list", "PICTURE_PACK TEXT_PACK ENTRY",
      "One line per effect: INDEX<TAB>NAME<TAB>FRAMES<TAB>DURATION<TAB>LAYERS.", RunEffectsList},
     {"effects", "check", "PICTURE_PACK TEXT_PACK ENTRY",
@@ -49,7 +60,10 @@ const SCommand kCommands[] = {
      "A contact sheet of the set: one row per effect with its name and its key frames in order.", RunEffectsSheet},
     {"level", "compile", "IN.txt OUT", "Builds a QXLSCR10 level file from its text form (see data/README.md).",
      RunLevelCompile},
-    {"level", "decompile", "LEVEL OUT.txt", "Writes the text form of a level file.", RunLevelDecompile},
+    {"level", "decompile", "LEVEL OUT.txt",
+     "Writes the text form of a level file; a short file is read as the game reads it (the missing fields zero), "
+     "with a warning.",
+     RunLevelDecompile},
     {"level", "info", "LEVEL", "Prints KEY VALUE lines for theme, levelType, bossNumber and maxBombs.", RunLevelInfo},
     {"level", "render", "--data ROOT LEVEL OUT",
      "Draws the level's background with its platform tiles, from the packs under ROOT/FX, as the level loader "

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "core/log.h"
 #include "core/screen.h"
@@ -102,8 +104,11 @@ CImage* LoadPackImage(CPack* pack, int index, const char* name) {
 }
 
 // Reads one object layer (F number groups, then F picture references).
+// Picture and mask entries already reported for differing sizes.
+using SizeReports = std::set<std::pair<int, int>>;
+
 CEIObjectData* ReadObjectLayer(CEffectTextReader& in, CPack* picturePack, int32_t frameCount,
-                               int32_t duration) {
+                               int32_t duration, SizeReports& reported) {
   if (MinChars(int64_t{13} * frameCount) > static_cast<int64_t>(in.Remaining())) return nullptr;
   auto layer = std::make_unique<CEIObjectData>(frameCount, duration);
   for (int32_t i = 0; i < frameCount; ++i) {
@@ -145,6 +150,12 @@ CEIObjectData* ReadObjectLayer(CEffectTextReader& in, CPack* picturePack, int32_
     if (f.kind != EFFECT_KIND_FILL && pictureIndex >= 0)
       f.picture = LoadPackImage(picturePack, pictureIndex, pictureName);
     if (maskIndex >= 0) f.mask = LoadPackImage(picturePack, maskIndex, maskName);
+    // The blit draws only what both cover; say so once per pair.
+    if (f.picture && f.mask && (f.picture->width != f.mask->width || f.picture->height != f.mask->height) &&
+        reported.insert({pictureIndex, maskIndex}).second)
+      LogMessageFormat("WARNING: mask %s is %dx%d, its picture %s %dx%d", picturePack->GetFileName(maskIndex),
+                       f.mask->width, f.mask->height, picturePack->GetFileName(pictureIndex), f.picture->width,
+                       f.picture->height);
     previousPicture = pictureIndex;
     previousMask = maskIndex;
   }
@@ -236,6 +247,7 @@ void CEffectSet::LoadText(CPack* picturePack, const char* raw, size_t size, cons
     effects.reserve(expected);
     names.reserve(expected);
   }
+  SizeReports reported;
   for (int32_t e = 0; ok && e < n; ++e) {
     SName effectName;
     int32_t frameCount = 0, duration = 0, layerCount = 0;
@@ -251,7 +263,7 @@ void CEffectSet::LoadText(CPack* picturePack, const char* raw, size_t size, cons
       int32_t type = 0;
       ok = in.ReadInt(type);
       if (ok && type == EFFECT_LAYER_OBJECT) {
-        effect->layers[l] = ReadObjectLayer(in, picturePack, frameCount, duration);
+        effect->layers[l] = ReadObjectLayer(in, picturePack, frameCount, duration, reported);
         ok = effect->layers[l] != nullptr;
       }
     }

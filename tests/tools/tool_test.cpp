@@ -272,7 +272,8 @@ TEST_F(ToolTest, PropsBuildReportsTheLineOfAMistake) {
       {"HERO_RUN_VX = 150\nHERO_RUN_XV = 1\n", ":2: unknown tuning name HERO_RUN_XV"},
       {"HERO_RUN_VX = 1.5\n", ":1: not a 32-bit integer"},
       {"HERO_RUN_VX = 2147483648\n", ":1: not a 32-bit integer"},
-      {"HERO_RUN_VX 150\n", ":1: expected NAME = INTEGER"},
+      {"HERO_RUN_VX\n", ":1: expected NAME = INTEGER"},
+      {"HERO_RUN_VX 1 2\n", ":1: expected NAME = INTEGER"},
       {"HERO_RUN_VX = 1 2\n", ":1: expected NAME = INTEGER"},
       {"HERO_RUN_VX = 1\n# x\nHERO_RUN_VX = 2\n", ":3: HERO_RUN_VX given twice"},
   };
@@ -363,7 +364,11 @@ TEST_F(ToolTest, LevelErrorsNameTheLineAndDamagedFilesAreRefused) {
   Bytes shortFile(good.begin(), good.begin() + 100);
   Bytes magic = good;
   magic[0] = 'X';
-  EXPECT_TRUE(FailsWith(RunTool({"level", "info", Write("short", shortFile)}), "a level file has 2132"));
+  // A short file plays in the game, so it is read as the game reads it, with a warning.
+  SRunResult shortInfo = RunTool({"level", "info", Write("short", shortFile)});
+  EXPECT_EQ(shortInfo.code, 0) << shortInfo.err;
+  EXPECT_NE(shortInfo.err.find("warning: " + File("short") + " is 100 bytes; a level file has 2132"), std::string::npos)
+      << shortInfo.err;
   EXPECT_TRUE(FailsWith(RunTool({"level", "info", Write("magic", magic)}), "not a QXLSCR10 level file"));
   EXPECT_TRUE(FailsWith(RunTool({"level", "decompile", Write("empty", Bytes{}), File("o.txt")}), "not a QXLSCR10"));
 }
@@ -433,8 +438,11 @@ TEST_F(ToolTest, EffectsListAndCheck) {
   w.Add("EFFECTS\\cut.effects", text.substr(0, text.size() / 2));
   std::string cut = Write("cut.pack", w.Build());
   SRunResult cutList = RunTool({"effects", "list", cut, cut, "EFFECTS\\cut.effects"});
-  EXPECT_EQ(cutList.code, 0) << cutList.err;
+  EXPECT_TRUE(FailsWith(cutList, "EFFECTS\\cut.effects is malformed"));
+  EXPECT_EQ(cutList.out, "");
   EXPECT_TRUE(FailsWith(RunTool({"effects", "check", cut, cut, "EFFECTS\\cut.effects"}), "is malformed"));
+  EXPECT_TRUE(FailsWith(RunTool({"effects", "sheet", cut, cut, "EFFECTS\\cut.effects", File("cut.png")}),
+                        "EFFECTS\\cut.effects is malformed"));
 
   // A frame count no text could hold is read as far as the text goes, never allocated up front.
   CPackWriter huge;
@@ -442,8 +450,8 @@ TEST_F(ToolTest, EffectsListAndCheck) {
   std::string hugePack = Write("huge.pack", huge.Build());
   EXPECT_TRUE(FailsWith(RunToolWithin(1000, {"effects", "check", hugePack, hugePack, "EFFECTS\\huge.effects"}),
                         "is malformed"));
-  SRunResult hugeList = RunToolWithin(1000, {"effects", "list", hugePack, hugePack, "EFFECTS\\huge.effects"});
-  EXPECT_EQ(hugeList.code, 0) << hugeList.err;
+  EXPECT_TRUE(FailsWith(RunToolWithin(1000, {"effects", "list", hugePack, hugePack, "EFFECTS\\huge.effects"}),
+                        "is malformed"));
 }
 
 TEST_F(ToolTest, EffectsRenderDrawsThroughTheScreen) {

@@ -56,11 +56,15 @@ bool CSdlGamepads::Start(const std::string& extraMappings) {
     return false;
   }
   started_ = true;
+  // A player whose pad does nothing can see which source gave what.
+  LogMessageFormat("Controller mappings: %d from SDL's database and SDL_GAMECONTROLLERCONFIG(_FILE)",
+                   SDL_GameControllerNumMappings());
   struct stat st;
   if (!extraMappings.empty() && ::stat(extraMappings.c_str(), &st) == 0) {
     int added = SDL_GameControllerAddMappingsFromFile(extraMappings.c_str());
     if (added < 0)
       LogMessageFormat("WARNING: controller mappings not read from %s (%s)", extraMappings.c_str(), SDL_GetError());
+    LogMessageFormat("Controller mappings: %d from %s", added < 0 ? 0 : added, extraMappings.c_str());
   }
   return true;
 }
