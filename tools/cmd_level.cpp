@@ -10,9 +10,7 @@
 #include "resources/resources.h"
 #include "level_text.h"
 
-namespace {
-
-SLevelFile ReadLevel(const std::string& path) {
+SLevelFile ReadLevelForTool(const std::string& path) {
   std::vector<uint8_t> bytes = ReadDiskFile(path);
   SLevelFile level;
   switch (ReadLevelFile(bytes.data(), bytes.size(), level)) {
@@ -30,8 +28,6 @@ SLevelFile ReadLevel(const std::string& path) {
   return level;
 }
 
-}  // namespace
-
 void RunLevelCompile(SArgs& args) {
   ExpectCount(args, 2, "level compile IN.txt OUT");
   std::vector<uint8_t> bytes = ReadDiskFile(args.positional[0]);
@@ -41,12 +37,12 @@ void RunLevelCompile(SArgs& args) {
 
 void RunLevelDecompile(SArgs& args) {
   ExpectCount(args, 2, "level decompile LEVEL OUT.txt");
-  WriteDiskFile(args.positional[1], FormatLevelText(ReadLevel(args.positional[0])));
+  WriteDiskFile(args.positional[1], FormatLevelText(ReadLevelForTool(args.positional[0])));
 }
 
 void RunLevelInfo(SArgs& args) {
   ExpectCount(args, 1, "level info LEVEL");
-  SLevelFile level = ReadLevel(args.positional[0]);
+  SLevelFile level = ReadLevelForTool(args.positional[0]);
   std::printf("theme %u\nlevelType %u\nbossNumber %u\nmaxBombs %u\n", level.theme, level.levelType, level.bossNumber,
               level.maxBombs);
 }
@@ -54,7 +50,7 @@ void RunLevelInfo(SArgs& args) {
 void RunLevelRender(SArgs& args) {
   UseDataRoot(args.TakeOption("--data"));
   ExpectCount(args, 2, "level render --data ROOT LEVEL OUT");
-  SLevelFile level = ReadLevel(args.positional[0]);
+  SLevelFile level = ReadLevelForTool(args.positional[0]);
   auto resources = std::make_unique<CResources>();
   CImage* theme = resources->GetBackground(level.theme);
   if (!theme)

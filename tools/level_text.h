@@ -10,3 +10,7 @@
 // Fails (ToolError, "NAME:LINE: why") on anything it cannot read.
 SLevelFile ParseLevelText(const std::string& text, const std::string& name);
 std::string FormatLevelText(const SLevelFile& level);
+
+// Reads a level file from disk as the game reads it: a short file warns on
+// standard error and its missing fields are 0; a wrong magic fails.
+SLevelFile ReadLevelForTool(const std::string& path);

@@ -64,6 +64,17 @@ const SCommand kCommands[] = {
      "Writes the text form of a level file; a short file is read as the game reads it (the missing fields zero), "
      "with a warning.",
      RunLevelDecompile},
+    {"level", "export-tmx", "LEVEL OUT.tmx [--data ROOT] [--encoding csv|base64|zlib|gzip|zstd|xml]",
+     "Writes the level as a Tiled map of 20x15 cells of 32 px: tile layers platforms, items, bombSpots and "
+     "bonusSpots over tilesets of the game's pictures, object layers starts (with int property patrol) and "
+     "bossPath (points where the boss flies, with mode, variant and order), the header as map properties, and the "
+     "theme's background as an image layer. The tileset pictures and the background are written beside OUT.",
+     RunLevelExportTmx},
+    {"level", "import-tmx", "IN.tmx|IN.tmj OUT",
+     "Builds a level file from a Tiled map in XML or JSON form, layers in CSV, base64 (plain, zlib, gzip or zstd) "
+     "or XML; see export-tmx for the layers and properties it reads. A map that does not fit is refused naming "
+     "the layer and cell; layers of other names are left out with a warning.",
+     RunLevelImportTmx},
     {"level", "info", "LEVEL", "Prints KEY VALUE lines for theme, levelType, bossNumber and maxBombs.", RunLevelInfo},
     {"level", "render", "--data ROOT LEVEL OUT",
      "Draws the level's background with its platform tiles, from the packs under ROOT/FX, as the level loader "
