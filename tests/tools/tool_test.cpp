@@ -64,7 +64,8 @@ TEST_F(ToolTest, EveryCommandHasHelpAndUnknownOnesFail) {
       {"img", "to-png"},     {"img", "from-png"},   {"props", "dump"},      {"props", "build"},
       {"effects", "list"},   {"effects", "check"},  {"effects", "render"},  {"effects", "play"},
       {"level", "compile"},  {"level", "decompile"}, {"level", "info"},     {"level", "render"},
-      {"text", "width"},     {"text", "render"},
+      {"text", "width"},     {"text", "render"},     {"pack", "extract-all"}, {"level", "export-tmx"},
+      {"level", "import-tmx"},
   };
   SRunResult top = RunTool({"--help"});
   EXPECT_EQ(top.code, 0);

@@ -191,6 +191,14 @@ std::vector<uint32_t> DecodeData(const std::string& encoding, const std::string&
   return gids;
 }
 
+// Only the level's own tile layers are decoded: a modder's other layers may
+// be of any size and are left out.
+bool IsLevelTileLayer(const std::string& name) {
+  for (const STmxTileLayer& t : kTmxTileLayers)
+    if (name == t.name) return true;
+  return false;
+}
+
 void CheckLayerSize(const SLayer& layer) {
   if (layer.width != LEVEL_COLS || layer.height != LEVEL_ROWS)
     Bad("layer " + layer.name + " is " + std::to_string(layer.width) + "x" + std::to_string(layer.height) +
@@ -309,6 +317,10 @@ void ReadXmlLayers(const SNode& parent, SMap& map, size_t depth) {
       SLayer layer;
       layer.tiles = true;
       layer.name = c->AttrOr("name");
+      if (!IsLevelTileLayer(layer.name)) {
+        map.layers.push_back(std::move(layer));
+        continue;
+      }
       layer.width = XmlInt(*c, "width", "layer " + layer.name, 0);
       layer.height = XmlInt(*c, "height", "layer " + layer.name, 0);
       CheckLayerSize(layer);
@@ -425,6 +437,10 @@ void ReadJsonLayers(const Json& list, SMap& map) {
       layer.tiles = true;
       layer.name = JsonString(l, "name");
       std::string where = "layer " + layer.name;
+      if (!IsLevelTileLayer(layer.name)) {
+        map.layers.push_back(std::move(layer));
+        continue;
+      }
       layer.width = JsonInt(l, "width", where, 0);
       layer.height = JsonInt(l, "height", where, 0);
       if (l.contains("chunks")) Bad(where + " is stored in chunks (an infinite map); a level is a fixed 20x15 map");
