@@ -131,6 +131,8 @@ TEST(RecordedGame, AGameRecordedInAWindowReplaysHeadlessToTheSameLog) {
                              "headless");
   ASSERT_EQ(replayed.code, 0) << replayed.err;
   std::vector<std::string> windowLog = Lines(ReadText(home.File("window.log")));
+  // Only a window opens game controllers, and says what mappings it read.
+  std::erase_if(windowLog, [](const std::string& l) { return l.find("Controller mappings: ") != std::string::npos; });
   std::vector<std::string> headlessLog = Lines(ReadText(home.File("h.log")));
   EXPECT_EQ(windowLog, headlessLog);
   bool menu = false;
