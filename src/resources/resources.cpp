@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/log.h"
 #include "effects/effect_set.h"
 #include "graphics/font.h"
 #include "graphics/image.h"
@@ -77,6 +78,12 @@ void CResources::BuildPlatformImages() {
     platformImages[n - 1] = ImageFromPack(gamePack.get(), name);
     std::snprintf(name, sizeof name, "GFX\\OBJECTS\\PLATFORMS\\m_Pl_%02d.img", n);
     platformMasks[n - 1] = ImageFromPack(gamePack.get(), name);
+    // The blit draws only what both cover: a replaced tile should say so.
+    const CImage* picture = platformImages[n - 1].get();
+    const CImage* mask = platformMasks[n - 1].get();
+    if (picture && mask && (picture->width != mask->width || picture->height != mask->height))
+      LogMessageFormat("WARNING: mask %s is %dx%d, its picture %dx%d", name, mask->width, mask->height,
+                       picture->width, picture->height);
   }
 }
 

@@ -23,6 +23,7 @@
 #include "platform/png.h"
 #include "resources/pack.h"
 #include "resources/pack_writer.h"
+#include "resources/resources.h"
 #include "support/temp_dir.h"
 #include "tools/tool_runner.h"
 
@@ -305,6 +306,28 @@ TEST_F(ModdingToolsTest, AMaskOfAnotherSizeIsReportedByCheckAndLoggedOnceByTheGa
   std::istringstream in(written);
   for (std::string l; std::getline(in, l);) lines += l.find(line) != std::string::npos;
   EXPECT_EQ(lines, 1) << written;
+
+  // A platform tile and its mask, loaded with the game pack.
+  std::vector<uint16_t> tile(32 * 32, 0x07E0);
+  std::vector<uint8_t> tileMask(30 * 32, 255);
+  CPackWriter game;
+  game.Add("GFX\\OBJECTS\\PLATFORMS\\Pl_01.img", EncodeImageFile(32, 32, tile.data()));
+  game.Add("GFX\\OBJECTS\\PLATFORMS\\m_Pl_01.img", EncodeMaskFile(30, 32, tileMask.data()));
+  fs::create_directories(File("root/FX"));
+  Write("root/FX/game.pack", game.Build());
+  LogOpen(log);
+  SetDataRoot(File("root"));
+  {
+    CResources resources;
+    ASSERT_NE(resources.GetGamePack(), nullptr);
+    EXPECT_NE(resources.GetPlatformImage(1), nullptr);
+  }
+  SetDataRoot("");
+  written = ReadWholeFile(log);
+  LogOpen(File("after.log"));
+  EXPECT_NE(written.find("WARNING: mask GFX\\OBJECTS\\PLATFORMS\\m_Pl_01.img is 30x32, its picture 32x32"),
+            std::string::npos)
+      << written;
 }
 
 TEST_F(ModdingToolsTest, FilesTheGameReadsAreReadByTheToolsToo) {
