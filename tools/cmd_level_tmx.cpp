@@ -62,7 +62,7 @@ void DrawFitted(SRgbaPicture& sheet, int index, const SRgbaPicture& src) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const uint8_t* s = &src.rgba[(static_cast<size_t>(y * src.height / h) * src.width + x * src.width / w) * 4];
-      if (s[3]) Put(sheet, left + x, top + y, s);
+      if (s[3]) Put(sheet, left + x, top + y, s);  // alpha kept: Tiled blends it
     }
 }
 
@@ -76,7 +76,8 @@ const uint8_t kDigits[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7
 void DrawMarker(SRgbaPicture& sheet, int index, int value, const uint8_t* colour, bool filled) {
   int ox, oy;
   TileOrigin(index, ox, oy);
-  const uint8_t ink[4] = {255, 255, 255, 255};
+  const uint8_t white[4] = {255, 255, 255, 255};
+  const uint8_t* ink = filled ? white : colour;
   const uint8_t shade[4] = {colour[0], colour[1], colour[2], 110};
   for (int y = 2; y < kCell - 2; ++y)
     for (int x = 2; x < kCell - 2; ++x) {
@@ -95,28 +96,69 @@ void DrawMarker(SRgbaPicture& sheet, int index, int value, const uint8_t* colour
             for (int dx = 0; dx < 2; ++dx) Put(sheet, left + static_cast<int>(i) * 8 + c * 2 + dx, top + r * 2 + dy, ink);
 }
 
-// The first picture an effect shows, through its mask; empty when it has none.
+// The effect's first key frame of every layer, drawn over one another in
+// draw order as the game shows them at time 0 (opacity, mask, mirroring and
+// colour fills), cut to what they cover; empty when nothing shows.
 SRgbaPicture EffectIcon(CEffectSet* set, const char* name) {
   if (!set) return SRgbaPicture{};
   int index = -1;
-  for (int i = 0; i < set->GetCount(); ++i)
+  for (int i = 0; i < set->GetCount() && index < 0; ++i)
     if (std::string(set->GetName(i)) == name) index = i;
   if (index < 0) return SRgbaPicture{};
   const CEffectData* e = set->GetEffect(index);
-  for (int l = 0; l < e->layerCount; ++l) {
-    if (!e->layers[l] || e->layers[l]->type != EFFECT_LAYER_OBJECT) continue;
-    auto* layer = static_cast<const CEIObjectData*>(e->layers[l]);
-    for (int f = 0; f < layer->frameCount; ++f) {
-      const SEffectKeyFrame& k = layer->frames[f];
-      if (!k.picture || !k.picture->pixels) continue;
-      const CImage* mask = k.mask && k.mask->pixels && k.mask->width == k.picture->width &&
-                                   k.mask->height == k.picture->height
-                               ? k.mask
-                               : nullptr;
-      return PictureFromImage(*k.picture, mask);
-    }
+  std::vector<const SEffectKeyFrame*> frames;
+  for (int l = 0; l < e->layerCount; ++l)
+    if (e->layers[l] && e->layers[l]->type == EFFECT_LAYER_OBJECT)
+      frames.push_back(&static_cast<const CEIObjectData*>(e->layers[l])->frames[0]);
+  std::stable_sort(frames.begin(), frames.end(),
+                   [](const SEffectKeyFrame* a, const SEffectKeyFrame* b) { return a->layer < b->layer; });
+  constexpr int kCanvas = 256, kAnchorX = 128, kAnchorY = 192;
+  std::vector<float> rgba(static_cast<size_t>(kCanvas) * kCanvas * 4, 0.0f);  // premultiplied
+  for (const SEffectKeyFrame* f : frames) {
+    const CImage* pic = f->kind == EFFECT_KIND_FILL ? nullptr : f->picture;
+    const CImage* mask = f->mask;
+    if (pic && (!pic->pixels || pic->format != IMG_FORMAT_RGB565)) continue;
+    if (mask && (!mask->pixels || mask->format != IMG_FORMAT_ALPHA)) mask = nullptr;
+    if (!pic && !mask) continue;
+    if (pic && mask && (mask->width != pic->width || mask->height != pic->height)) mask = nullptr;
+    int w = pic ? pic->width : mask->width, h = pic ? pic->height : mask->height;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        int sx = f->mirrored ? w - 1 - x : x;
+        int cx = kAnchorX + f->x + x, cy = kAnchorY + f->y + y;
+        if (cx < 0 || cy < 0 || cx >= kCanvas || cy >= kCanvas) continue;
+        float a = (mask ? mask->Row8(y)[sx] : 255) / 255.0f * (f->opacity / 255.0f);
+        float c[3] = {f->red / 255.0f, f->green / 255.0f, f->blue / 255.0f};
+        if (pic) {
+          uint16_t p = pic->Row16(y)[sx];
+          c[0] = static_cast<uint8_t>(p >> 8) / 255.0f;
+          c[1] = static_cast<uint8_t>(p >> 3) / 255.0f;
+          c[2] = static_cast<uint8_t>(p << 3) / 255.0f;
+        }
+        float* d = &rgba[(static_cast<size_t>(cy) * kCanvas + cx) * 4];
+        for (int k = 0; k < 3; ++k) d[k] = c[k] * a + d[k] * (1 - a);
+        d[3] = a + d[3] * (1 - a);
+      }
   }
-  return SRgbaPicture{};
+  int left = kCanvas, top = kCanvas, right = -1, bottom = -1;
+  for (int y = 0; y < kCanvas; ++y)
+    for (int x = 0; x < kCanvas; ++x)
+      if (rgba[(static_cast<size_t>(y) * kCanvas + x) * 4 + 3] > 0.02f) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  if (right < 0) return SRgbaPicture{};
+  SRgbaPicture out = Blank(right - left + 1, bottom - top + 1);
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) {
+      const float* s = &rgba[(static_cast<size_t>(y) * kCanvas + x) * 4];
+      uint8_t* d = &out.rgba[(static_cast<size_t>(y - top) * out.width + (x - left)) * 4];
+      for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>(s[3] > 0 ? std::min(255.0f, s[k] / s[3] * 255.0f + 0.5f) : 0);
+      d[3] = static_cast<uint8_t>(s[3] * 255.0f + 0.5f);
+    }
+  return out;
 }
 
 const char* const kItemEffects[16] = {
