@@ -61,9 +61,11 @@ bool CSdlGamepads::Start(const std::string& extraMappings) {
                    SDL_GameControllerNumMappings());
   struct stat st;
   if (!extraMappings.empty() && ::stat(extraMappings.c_str(), &st) == 0) {
-    int added = SDL_GameControllerAddMappingsFromFile(extraMappings.c_str());
+    // SDL sizes its buffer by seeking to the end: only a plain file is handed over.
+    int added = S_ISREG(st.st_mode) ? SDL_GameControllerAddMappingsFromFile(extraMappings.c_str()) : -1;
     if (added < 0)
-      LogMessageFormat("WARNING: controller mappings not read from %s (%s)", extraMappings.c_str(), SDL_GetError());
+      LogMessageFormat("WARNING: controller mappings not read from %s (%s)", extraMappings.c_str(),
+                       S_ISREG(st.st_mode) ? SDL_GetError() : "not a file");
     LogMessageFormat("Controller mappings: %d from %s", added < 0 ? 0 : added, extraMappings.c_str());
   }
   return true;
