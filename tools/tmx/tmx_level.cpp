@@ -309,10 +309,10 @@ void ReadXmlTilesetInto(const SNode& node, STileset& ts) {
   ts.tileCount = XmlInt(node, "tilecount", "tileset " + ts.name, 0);
 }
 
-void ReadXmlLayers(const SNode& parent, SMap& map, size_t depth) {
+void ReadXmlLayers(const SNode& parent, SMap& map) {
   for (const auto& c : parent.children) {
     if (c->name == "group") {
-      ReadXmlLayers(*c, map, depth + 1);
+      ReadXmlLayers(*c, map);
     } else if (c->name == "layer") {
       SLayer layer;
       layer.tiles = true;
@@ -592,7 +592,7 @@ SMap ReadMap(const std::string& bytes, const TmxFileReader& readFile) {
         ReadXmlTilesetInto(*c, ts);
       map.tilesets.push_back(ts);
     }
-    if (map.width == LEVEL_COLS && map.height == LEVEL_ROWS && !map.infinite) ReadXmlLayers(*root, map, 0);
+    if (map.width == LEVEL_COLS && map.height == LEVEL_ROWS && !map.infinite) ReadXmlLayers(*root, map);
   }
   return map;
 }
