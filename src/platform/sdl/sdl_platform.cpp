@@ -69,6 +69,8 @@ void SetSdlDesktopIdentity() {
   SDL_SetHint(SDL_HINT_APP_NAME, "Zandrel");
 }
 
+void ShowSdlErrorBox(const char* text) { SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Zandrel", text, nullptr); }
+
 CSdlPlatform::CSdlPlatform()
     : mainThread_(std::this_thread::get_id()), pads_([this](uint32_t bit, bool down) {
         // A replay hears only its recording.

@@ -34,6 +34,10 @@ class CScriptedPlatform;
 // does. Call before any SDL part starts a thread.
 void SetSdlDesktopIdentity();
 
+// A message box titled "Zandrel" with no window behind it (the game could not
+// start); nothing when no display can show one.
+void ShowSdlErrorBox(const char* text);
+
 struct SSdlOptions {
   int scale = 0;  // window scale; 0: the largest whole scale that fits
   // --record: the game's input is written here (not owned).
