@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -204,6 +207,23 @@ TEST_F(ResourcesTest, AFailingPackIsToldOnceUntilItLoadsAgain) {
       {"empty", [](const std::string& path) { WriteWholeFile(path, ""); }, "ERROR: file isn't QXPACK20"},
       {"damaged", [](const std::string& path) { WriteWholeFile(path, "QXPACK19 and some more"); },
        "ERROR: file isn't QXPACK20"},
+      // A FIFO with no writer would block the open and the read for ever.
+      {"a FIFO",
+       [](const std::string& path) {
+         std::remove(path.c_str());
+         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+       },
+       "ERROR: can not open pack FX\\bg1.pack"},
+      {"a folder",
+       [](const std::string& path) {
+         std::remove(path.c_str());
+         ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+       },
+       "ERROR: can not open pack FX\\bg1.pack"},
+  };
+  auto putBack = [](const std::string& path, const std::string& bytes) {
+    std::filesystem::remove(path);
+    WriteWholeFile(path, bytes);
   };
   const std::string path = DiskPath("FX\\bg1.pack");
   const std::string good = ReadWholeFile(path);
@@ -218,7 +238,7 @@ TEST_F(ResourcesTest, AFailingPackIsToldOnceUntilItLoadsAgain) {
     EXPECT_EQ(log.Lines().size(), 2u);
 
     // Put back, it loads (with its lines); freed and broken again, it is told again.
-    WriteWholeFile(path, good);
+    putBack(path, good);
     ASSERT_NE(res.GetBackgroundPack(1), nullptr);
     EXPECT_EQ(Loads(log, "bg1.pack"), 2);
     EXPECT_EQ(log.Count("Files count 1"), 1);
@@ -227,7 +247,7 @@ TEST_F(ResourcesTest, AFailingPackIsToldOnceUntilItLoadsAgain) {
     for (int i = 0; i < 10; ++i) ASSERT_EQ(res.GetBackgroundPack(1), nullptr);
     EXPECT_EQ(Loads(log, "bg1.pack"), 3);
     EXPECT_EQ(log.Count(fault.error), 2);
-    WriteWholeFile(path, good);
+    putBack(path, good);
     ASSERT_NE(res.GetBackgroundPack(1), nullptr);
     res.FreeBackground(1);
   }
