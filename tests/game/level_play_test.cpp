@@ -239,6 +239,17 @@ TEST_F(LevelPlay, AudioKeepsTheMixTheRunPlayed) {
   EXPECT_EQ(loudest(8.3, 9.0), 0);
 }
 
+// A trace that cannot be written whole fails the run and is not left
+// behind (a failed close: MistakesFailWithOneLine, /dev/full).
+TEST_F(LevelPlay, ATraceThatCannotBeWrittenWholeIsRemoved) {
+  const std::string trace = out.File("full.csv");
+  SRunResult r = RunProgramOnAFullDisk(ZANDREL_TOOL_PATH, {"level", "play", "--data", root.Path(), levelPath, "--ms",
+                                                           "6000", "--script", scriptPath, "--trace", trace});
+  EXPECT_TRUE(FailsWith(r, "cannot write " + trace));
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(std::filesystem::exists(trace));
+}
+
 TEST_F(LevelPlay, MistakesFailWithOneLine) {
   WriteWholeFile(out.File("bad.qxlscr10"), std::string("QXLSCR99"));
   struct {
@@ -259,6 +270,9 @@ TEST_F(LevelPlay, MistakesFailWithOneLine) {
        "--audio: ROOT/FX holds no SOUNDS or MUSIC"},
       {{"level", "play", "--data", root.Path(), levelPath, "--ms", "700000", "--audio", out.File("a.wav")},
        "--audio keeps at most 600000 ms"},
+      // A full disk: the rows fit the buffer, the close fails.
+      {{"level", "play", "--data", root.Path(), levelPath, "--ms", "100", "--trace", "/dev/full"},
+       "cannot write /dev/full: No space left on device"},
   };
   for (const auto& c : cases) {
     SRunResult r = RunProgram(ZANDREL_TOOL_PATH, c.args);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
+#include <csignal>
 #include <sys/stat.h>
 
 #include "core/game_thread.h"
@@ -45,6 +46,13 @@ bool DesktopPointer(int& x, int& y) {
   SDL_GetGlobalMouseState(&x, &y);
   return true;
 }
+
+// A hang-up (the terminal the game was started from closed), an interrupt
+// and a termination request all close the window as the player would; the
+// event loop sees the flag within one wait.
+volatile std::sig_atomic_t endRequested = 0;
+void OnEndSignal(int) { endRequested = 1; }
+constexpr int END_SIGNALS[] = {SIGHUP, SIGINT, SIGTERM};
 
 void DefaultShowMessage(SDL_Window* window, const char* text) {
   std::fprintf(stderr, "zandrel: %s (%s)\n", text, SDL_GetError());
@@ -86,6 +94,8 @@ CSdlPlatform::CSdlPlatform()
 
 CSdlPlatform::~CSdlPlatform() {
   Close();
+  if (signalsInstalled_)
+    for (size_t i = 0; i < std::size(END_SIGNALS); ++i) ::sigaction(END_SIGNALS[i], &oldSignals_[i], nullptr);
   pads_.Stop();
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -108,6 +118,16 @@ bool CSdlPlatform::Open(const SSdlOptions& options) {
   };
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return displayFailed();
   videoStarted_ = true;
+  // After SDL's own handlers, which would leave SIGHUP to kill the game.
+  if (!signalsInstalled_) {
+    endRequested = 0;
+    struct sigaction action = {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (size_t i = 0; i < std::size(END_SIGNALS); ++i) ::sigaction(END_SIGNALS[i], &action, &oldSignals_[i]);
+    signalsInstalled_ = true;
+  }
   uint32_t base = SDL_RegisterEvents(EVENT_COUNT);
   if (base == static_cast<uint32_t>(-1)) return displayFailed();
   eventBase_ = base;
@@ -192,6 +212,10 @@ void CSdlPlatform::Pump(int timeoutMs) {
   if (SDL_WaitEventTimeout(&event, timeoutMs)) {
     HandleEvent(event);
     while (!windowGone_ && SDL_PollEvent(&event)) HandleEvent(event);
+  }
+  if (endRequested && !windowGone_) {
+    endRequested = 0;
+    PlayerClose();
   }
   if (!windowGone_) UpdateCursorShape();
 }

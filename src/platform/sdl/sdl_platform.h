@@ -11,6 +11,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -117,6 +118,8 @@ private:
   void AtDeliveryPoint();
 
   std::thread::id mainThread_;
+  bool signalsInstalled_ = false;
+  struct sigaction oldSignals_[3] = {};
   SDL_Window* window_ = nullptr;
   bool windowGone_ = false;
   bool videoStarted_ = false;
