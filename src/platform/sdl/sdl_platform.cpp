@@ -18,6 +18,7 @@
 #include "platform/input.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/window_icon.h"
+#include "platform/sdl/x11_window_watch.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ CSdlPlatform::~CSdlPlatform() {
   if (signalsInstalled_)
     for (size_t i = 0; i < std::size(END_SIGNALS); ++i) ::sigaction(END_SIGNALS[i], &oldSignals_[i], nullptr);
   pads_.Stop();
-  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (videoStarted_ && !X11WindowWasDestroyed()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 int CSdlPlatform::Run(const SSdlOptions& options) {
@@ -176,6 +177,9 @@ bool CSdlPlatform::Open(const SSdlOptions& options) {
     ShowDisplayError(DisplayStepFailureText(failed));
     return false;
   }
+  // Destroyed by another program, the window closes as the player would
+  // close it. Watched once the display is made: that may recreate it.
+  WatchX11Window(window_, [] { endRequested = 1; });
   bDisplayReady.store(1);
 
   if (options.recorder || options.replay) {
@@ -441,6 +445,7 @@ bool CSdlPlatform::RebuildDisplay() {
     failed = display_.DisplayInit(window_);
     if (failed == EDisplayStep::None && bWindowed.load() && havePosition_)
       SDL_SetWindowPosition(window_, windowX_, windowY_);
+    if (failed == EDisplayStep::None) WatchX11Window(window_, [] { endRequested = 1; });
   }
   if (failed != EDisplayStep::None) {
     ShowDisplayError(DisplayStepFailureText(failed));
@@ -477,6 +482,7 @@ void CSdlPlatform::Close() {
   }
   bDisplayReady.store(0);
   SDL_DestroyWindow(window_);
+  SettleX11Requests();
   window_ = nullptr;
   windowGone_ = true;
   if (timeline_) timeline_->SetRecorder(nullptr);
