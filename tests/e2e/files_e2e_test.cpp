@@ -1,7 +1,9 @@
 // The real binary where files and signals go wrong: no data, outputs on a
 // full disk, a log that cannot be written, and the hang-up and interrupt
 // that must end the game as a close of its window does.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 
 #include <chrono>
@@ -146,6 +148,135 @@ TEST(GameFiles, AHangUpOrAnInterruptEndsTheGameThroughItsShutdown) {
     EXPECT_TRUE(fs::exists(c.dir.File("Orvalo/Zandrel/option.dat")));
     EXPECT_TRUE(fs::exists(c.dir.File("Orvalo/Zandrel/hints.dat")));
   }
+}
+
+}  // namespace
+
+// ------------------------------------------------ a window destroyed by another program
+
+namespace {
+
+// The few Xlib calls a test needs to do what xdotool windowclose does,
+// from the library SDL loads (the test does not link it).
+struct SXlib {
+  using Window = unsigned long;
+  void* lib = ::dlopen("libX11.so.6", RTLD_NOW);
+  void* (*openDisplay)(const char*) = Get<void* (*)(const char*)>("XOpenDisplay");
+  Window (*defaultRoot)(void*) = Get<Window (*)(void*)>("XDefaultRootWindow");
+  int (*queryTree)(void*, Window, Window*, Window*, Window**, unsigned*) =
+      Get<int (*)(void*, Window, Window*, Window*, Window**, unsigned*)>("XQueryTree");
+  int (*fetchName)(void*, Window, char**) = Get<int (*)(void*, Window, char**)>("XFetchName");
+  int (*xfree)(void*) = Get<int (*)(void*)>("XFree");
+  int (*destroyWindow)(void*, Window) = Get<int (*)(void*, Window)>("XDestroyWindow");
+  int (*sync)(void*, int) = Get<int (*)(void*, int)>("XSync");
+  int (*closeDisplay)(void*) = Get<int (*)(void*)>("XCloseDisplay");
+
+  template <typename F>
+  F Get(const char* name) {
+    return lib ? reinterpret_cast<F>(::dlsym(lib, name)) : nullptr;
+  }
+  bool Usable() const {
+    return openDisplay && defaultRoot && queryTree && fetchName && xfree && destroyWindow && sync && closeDisplay;
+  }
+  // Destroys the top-level window titled name; false when there is none.
+  bool DestroyWindowNamed(const std::string& display, const char* name) {
+    void* d = openDisplay(display.c_str());
+    if (!d) return false;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool done = false;
+    if (queryTree(d, defaultRoot(d), &root, &parent, &children, &count)) {
+      for (unsigned i = 0; i < count && !done; ++i) {
+        char* title = nullptr;
+        if (fetchName(d, children[i], &title) && title) {
+          if (std::string(title) == name) {
+            destroyWindow(d, children[i]);
+            done = true;
+          }
+          xfree(title);
+        }
+      }
+      if (children) xfree(children);
+    }
+    sync(d, 0);
+    closeDisplay(d);
+    return done;
+  }
+};
+
+// An X server of its own for one test; absent when Xvfb is not installed.
+class CXServer {
+public:
+  CXServer() {
+    int fds[2];
+    if (::access("/usr/bin/Xvfb", X_OK) != 0 || ::pipe(fds) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      std::string fd = std::to_string(fds[1]);
+      int devnull = ::open("/dev/null", O_WRONLY);
+      ::dup2(devnull, 1);
+      ::dup2(devnull, 2);
+      ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1024x768x24",
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    // The server writes its display number once it takes connections.
+    pollfd p = {fds[0], POLLIN, 0};
+    std::string number;
+    char c;
+    while (::poll(&p, 1, 60000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~CXServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& Display() const { return display_; }
+
+private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+TEST(GameFiles, AWindowDestroyedByAnotherProgramEndsTheGameThroughItsShutdown) {
+  CXServer server;
+  SXlib xlib;
+  if (server.Display().empty() || !xlib.Usable()) GTEST_SKIP() << "no Xvfb or no Xlib here";
+  CTempDir dir;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("XDG_DATA_HOME", dir.Path().c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
+    ::setenv("DISPLAY", server.Display().c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+#ifndef ZANDREL_E2E_OPEN_DATA
+    fs::create_directories(dir.File("no-data-set/FX"));
+    ::setenv("ZANDREL_DATA", dir.File("no-data-set").c_str(), 0);
+#endif
+    int out = ::open(dir.File("x.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = ::open(dir.File("x.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    std::string log = dir.File("game.log");
+    ::execl(ZANDREL_BINARY, ZANDREL_BINARY, "--windowed", "--scale", "1", "--log", log.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_TRUE(WaitForLine(dir.File("game.log"), "Change form GAME_BEGIN->MAIN_MENU, 0"));
+  EXPECT_TRUE(xlib.DestroyWindowNamed(server.Display(), "Zandrel"));
+  SRun run = Finish(dir, pid, "x");
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err.find("BadWindow"), std::string::npos) << run.err;
+  std::vector<std::string> log = Lines(ReadText(dir.File("game.log")));
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log.back(), "\"WM_DESTROY\" : WM_DESTROY");
+  EXPECT_TRUE(fs::exists(dir.File("Orvalo/Zandrel/option.dat")));
 }
 
 }  // namespace
