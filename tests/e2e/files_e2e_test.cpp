@@ -254,6 +254,9 @@ TEST(GameFiles, AWindowDestroyedByAnotherProgramEndsTheGameThroughItsShutdown) {
     ::setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
     ::setenv("DISPLAY", server.Display().c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    // No GL driver's threads (which the thread sanitizer would judge too).
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
 #ifndef ZANDREL_E2E_OPEN_DATA
     fs::create_directories(dir.File("no-data-set/FX"));
