@@ -183,8 +183,26 @@ int main(int argc, char** argv) {
   CInstanceLock instance;
   if (!options.headless && !instance.Acquire(CInstanceLock::DefaultPath())) return 1;
 
-  LogOpen(options.log.empty() ? PlayerFilePath("game.log") : options.log);
+  const std::string logPath = options.log.empty() ? PlayerFilePath("game.log") : options.log;
+  if (std::FILE* probe = std::fopen(logPath.c_str(), "ab")) {
+    std::fclose(probe);
+  } else {
+    std::fprintf(stderr, "zandrel: cannot write the log %s: %s; the game runs without one\n", logPath.c_str(),
+                 std::strerror(errno));
+  }
+  LogOpen(logPath);
   if (!options.data.empty()) SetDataRoot(options.data);
+  // Without its data the game would show a black window: say where it looked.
+  if (!options.demo && !DataRootHoldsFx()) {
+    std::string where;
+    for (const std::string& root : DataRootCandidates()) where += "\n  " + root;
+    std::string text = "The game's data was not found: there is no FX folder in" + where +
+                       "\nStart the game with --data DIR, where DIR is the folder that holds FX.";
+    LogMessage("ERROR: no FX folder in the data root " + DataRoot());
+    std::fprintf(stderr, "zandrel: %s\n", text.c_str());
+    if (!options.headless) ShowSdlErrorBox(text.c_str());
+    return 1;
+  }
   if (options.haveSeed) GameFixSeed(options.seed);
   if (options.demo) SetGameMain(DemoSceneMain);
 
@@ -200,8 +218,11 @@ int main(int argc, char** argv) {
     }
     headless.recorder = &recorder;
   }
+  // A recording or trace that could not be written whole is removed: half a
+  // file would replay or compare as something it is not.
   auto recorded = [&](int code) {
     if (!options.record.empty() && !recorder.Close()) {
+      RemovePartialOutput(options.record);
       std::fprintf(stderr, "zandrel: the recording %s could not be written whole\n", options.record.c_str());
       return 1;
     }
@@ -226,9 +247,17 @@ int main(int argc, char** argv) {
     int code = recorded(RunHeadless(headless));
     SetPlayTrace(nullptr);
     if (traceFile) {
-      bool closed = std::fclose(traceFile) == 0;
+      errno = 0;
+      bool closed = std::fflush(traceFile) == 0;
+      int why = trace.Failed() ? trace.Error() : errno;
+      if (std::fclose(traceFile) != 0 && closed) {
+        closed = false;
+        why = errno;
+      }
       if (trace.Failed() || !closed) {
-        std::fprintf(stderr, "zandrel: the trace %s could not be written whole\n", options.trace.c_str());
+        RemovePartialOutput(options.trace);
+        std::fprintf(stderr, "zandrel: the trace %s could not be written whole: %s\n", options.trace.c_str(),
+                     std::strerror(why ? why : EIO));
         code = 1;
       }
     }

@@ -80,6 +80,7 @@ struct SRun {
   std::unique_ptr<CScreen> screen;
   std::unique_ptr<CLevel> level;
   FILE* traceFile = nullptr;
+  std::string tracePath;
   bool soundUp = false;
 
   SRun() {
@@ -94,7 +95,11 @@ struct SRun {
     if (soundUp) SoundFree();
     pprAll.reset();
     pResources.reset();
-    if (traceFile) std::fclose(traceFile);
+    // A run that failed before its trace was whole leaves no trace behind.
+    if (traceFile) {
+      std::fclose(traceFile);
+      RemovePartialOutput(tracePath);
+    }
     bDisplayReady.store(0);
     SetPlatform(nullptr);
   }
@@ -139,11 +144,10 @@ void RunLevelPlay(SArgs& args) {
   const std::vector<uint8_t> levelBytes = ReadDiskFile(levelPath);
 
   SRun run;
-  run.platform.SetScript(std::move(script));
-  for (const auto& [ms, path] : shots) run.platform.AddScreenshot(ms, path);
   if (!tracePath.empty()) {
     run.traceFile = std::fopen(tracePath.c_str(), "wb");
     if (!run.traceFile) Fail("cannot write " + tracePath + ": " + std::strerror(errno));
+    run.tracePath = tracePath;
   }
 
   // Start-up as the game makes it: samples play out in game time, the
@@ -202,6 +206,13 @@ void RunLevelPlay(SArgs& args) {
   screen.Present();
   level.SetHud(CaptionOf(level.levelNumber).c_str(), level.score, level.lives);
   screen.SetPause(false);
+  // The script, the captures, --ms and the trace's ms all count on the game
+  // clock of the level: the headless clock has run on through the start-up
+  // while the level's clock stood, so their times are moved on by that much.
+  const uint32_t gameClockStart = run.platform.Clock() - screen.GetTime();
+  for (SScriptEvent& e : script) e.time += gameClockStart;
+  run.platform.SetScript(std::move(script));
+  for (const auto& [ms, path] : shots) run.platform.AddScreenshot(ms + gameClockStart, path);
 
   while (level.playState == PS_PLAYING && screen.GetTime() <= limit) {
     if (bAppActive.load() && bDisplayReady.load() && !bQuit.load())
@@ -215,10 +226,24 @@ void RunLevelPlay(SArgs& args) {
     if (level.phase == PHASE_HINT) screen.SetPause(true);
     if (run.traceFile) trace.WriteFrame(level, frameTime);
   }
-  if (trace.Failed()) Fail("cannot write " + tracePath);
+  if (run.traceFile) {
+    // Every row and the close checked: a full disk is a failed run.
+    errno = 0;
+    bool whole = !trace.Failed() && std::fflush(run.traceFile) == 0;
+    int why = trace.Failed() ? trace.Error() : errno;
+    if (std::fclose(run.traceFile) != 0 && whole) {
+      whole = false;
+      why = errno;
+    }
+    run.traceFile = nullptr;
+    if (!whole) {
+      RemovePartialOutput(tracePath);
+      Fail("cannot write " + tracePath + (why ? std::string(": ") + std::strerror(why) : std::string()));
+    }
+  }
   output.Service();  // what the last frame asked for
 
-  const uint32_t end = run.platform.Clock();
+  const uint32_t end = run.platform.Clock() - gameClockStart;
   for (const auto& [ms, path] : shots)
     if (ms >= end)
       Fail("screenshot at " + std::to_string(ms) + " ms not taken: the run ended at " + std::to_string(end) + " ms");

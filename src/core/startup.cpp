@@ -16,6 +16,7 @@
 #include "resources/properties.h"
 #include "resources/resources.h"
 #include "save/game_property.h"
+#include "save/stored_form.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ bool ShowLogo(CImage& cover, int& level, uint32_t holdMs) {
 CMenu* RunningMenu() { return runningMenu.load(); }
 
 void StartupObjects() {
+  RemoveStalePlayerTempFiles();
   pGameProperty->Load();
   SoundInit();  // without sound the game runs silently
   GameSrand(PlatformClock());

@@ -1,5 +1,6 @@
 #include "game/trace.h"
 
+#include <cerrno>
 #include <charconv>
 
 #include "game/actors/personage.h"
@@ -64,6 +65,10 @@ void CActorTrace::WriteFrame(const CLevel& level, int32_t ms, int32_t levelNumbe
 
 void CActorTrace::Flush() {
   if (buffer.empty()) return;
-  if (!out || std::fwrite(buffer.data(), 1, buffer.size(), out) != buffer.size()) failed = true;
+  errno = 0;
+  if (!out || std::fwrite(buffer.data(), 1, buffer.size(), out) != buffer.size()) {
+    if (!failed) error = errno ? errno : EIO;
+    failed = true;
+  }
   buffer.clear();
 }

@@ -25,6 +25,8 @@ public:
   void WriteFrame(const CLevel& level, int32_t ms, int32_t levelNumber = 0);
   // A write to the file failed.
   bool Failed() const { return failed; }
+  // errno of the first failed write, 0 when none failed.
+  int Error() const { return error; }
 
   // The text form of one f32, as the rows write it.
   static std::string FormatFloat(float value);
@@ -35,5 +37,6 @@ private:
   std::FILE* out;
   bool withLevel;
   bool failed = false;
+  int error = 0;
   std::string buffer;
 };

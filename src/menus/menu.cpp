@@ -526,8 +526,8 @@ bool CMenu::HighScoreStep() {
     if (nameCursor < HIGH_SCORE_NAME_LENGTH - 1) nameCursor += 1;
     SoundPlay(SND_LETTER);
   } else if (key == VK_CODE_BACK && KeyIsDown(key) && nameCursor > 0) {
-    // The characters from the cursor on close up over the one before it.
-    for (int i = nameCursor; i < HIGH_SCORE_NAME_LENGTH; ++i) typedName[i - 1] = typedName[i];
+    // Deletes the character under the cursor: the ones after it close up.
+    for (int i = nameCursor + 1; i < HIGH_SCORE_NAME_LENGTH; ++i) typedName[i - 1] = typedName[i];
     typedName[HIGH_SCORE_NAME_LENGTH - 1] = ' ';
     SoundPlay(SND_LETTER);
     nameCursor -= 1;

@@ -1,11 +1,16 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -114,28 +119,36 @@ void SetDataRoot(const std::string& root) {
   DataRootOverride() = root;
 }
 
-std::string DataRoot() {
+std::vector<std::string> DataRootCandidates() {
   {
     std::lock_guard<std::mutex> guard(PathLock());
-    if (!DataRootOverride().empty()) return DataRootOverride();
+    if (!DataRootOverride().empty()) return {DataRootOverride()};
   }
-  if (const char* env = std::getenv("ZANDREL_DATA"); env && *env) return env;
+  if (const char* env = std::getenv("ZANDREL_DATA"); env && *env) return {env};
+  std::vector<std::string> roots;
 #ifdef ZANDREL_RELATIVE_DATA_DIR
   // An installed game: share/zandrel beside the bin/ folder the program is
   // in, wherever the tree was installed.
-  if (std::string exe = ProgramFolder(); !exe.empty()) {
-    std::string installed = exe + "/" + ZANDREL_RELATIVE_DATA_DIR;
-    if (HoldsFx(installed)) return installed;
-  }
+  if (std::string exe = ProgramFolder(); !exe.empty()) roots.push_back(exe + "/" + ZANDREL_RELATIVE_DATA_DIR);
 #endif
 #ifdef ZANDREL_INSTALL_DATA_DIR
-  if (HoldsFx(ZANDREL_INSTALL_DATA_DIR)) return ZANDREL_INSTALL_DATA_DIR;
+  roots.push_back(ZANDREL_INSTALL_DATA_DIR);
 #endif
 #ifdef ZANDREL_BUILD_DATA_DIR
-  if (HoldsFx(ZANDREL_BUILD_DATA_DIR)) return ZANDREL_BUILD_DATA_DIR;
+  roots.push_back(ZANDREL_BUILD_DATA_DIR);
 #endif
-  return ".";
+  roots.push_back(".");
+  return roots;
 }
+
+std::string DataRoot() {
+  std::vector<std::string> roots = DataRootCandidates();
+  for (size_t i = 0; i + 1 < roots.size(); ++i)
+    if (HoldsFx(roots[i])) return roots[i];
+  return roots.back();
+}
+
+bool DataRootHoldsFx() { return HoldsFx(DataRoot()); }
 
 std::string ResolveGamePath(const std::string& name) {
   // Only "FX\..." is a game name: "FX/..." is a path on disk like any other,
@@ -153,8 +166,42 @@ std::string ResolveGamePath(const std::string& name) {
   return ResolveCase(path);
 }
 
+FILE* OpenRegularFile(const std::string& path, const char* mode) {
+  if (!mode || !*mode) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  const bool plus = std::strchr(mode, '+') != nullptr;
+  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;  // no wait for a FIFO's other end
+  switch (mode[0]) {
+    case 'r': flags |= plus ? O_RDWR : O_RDONLY; break;
+    case 'w': flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT; break;
+    case 'a': flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+    default: errno = EINVAL; return nullptr;
+  }
+  int fd = ::open(path.c_str(), flags, 0644);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int why = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    errno = why;
+    return nullptr;
+  }
+  // Truncated only now that it is known to be a plain file.
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || (mode[0] == 'w' && ::ftruncate(fd, 0) != 0)) {
+    int why = errno;
+    ::close(fd);
+    errno = why;
+    return nullptr;
+  }
+  FILE* f = ::fdopen(fd, mode);
+  if (!f) ::close(fd);
+  return f;
+}
+
 FILE* OpenGameFile(const std::string& name, const char* mode) {
-  return std::fopen(ResolveGamePath(name).c_str(), mode);
+  return OpenRegularFile(ResolveGamePath(name), mode);
 }
 
 bool ReadGameFile(const std::string& name, std::string& bytes) {
@@ -196,9 +243,42 @@ std::string PlayerFolder() {
 
 std::string PlayerFilePath(const std::string& fileName) { return PlayerFolder() + "/" + fileName; }
 
-bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
+std::string LinkTarget(const std::string& path) {
+  std::string current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    char target[PATH_MAX];
+    ssize_t n = ::readlink(current.c_str(), target, sizeof target - 1);
+    if (n <= 0) return current;
+    target[n] = 0;
+    if (target[0] == '/') {
+      current = target;
+    } else {
+      size_t slash = current.rfind('/');
+      current = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + target;
+    }
+  }
+  return current;  // a loop of links: the open below fails
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool WriteFileAtomic(const std::string& linkPath, const void* data, size_t size) {
+  // A link (a player keeping the file elsewhere) stays a link: the new file
+  // takes the place of what it points to. One whose folder is missing (a
+  // drive not mounted) is left alone and nothing is written.
+  const std::string path = LinkTarget(linkPath);
+  if (path != linkPath && !IsDir(FolderOf(path))) {
+    errno = ENOENT;
+    return false;
+  }
   std::string temp = path + ".tmp." + std::to_string(::getpid());
-  FILE* f = std::fopen(temp.c_str(), "wb");
+  FILE* f = OpenRegularFile(temp, "wb");
   if (!f) return false;
   bool ok = std::fwrite(data, 1, size, f) == size;
   ok = (std::fflush(f) == 0) && ok;
@@ -207,4 +287,50 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
   if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) std::remove(temp.c_str());
   return ok;
+}
+
+namespace {
+
+// The program a process runs; empty when it cannot be told.
+std::string ProgramOf(const std::string& pid) {
+  char path[4096];
+  ssize_t n = ::readlink(("/proc/" + pid + "/exe").c_str(), path, sizeof path - 1);
+  if (n <= 0) return std::string();
+  return std::string(path, static_cast<size_t>(n));
+}
+
+}  // namespace
+
+int RemoveStaleTempFiles(const std::string& folder, const std::vector<std::string>& names) {
+  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!d) return 0;
+  const std::string self = ProgramOf("self");
+  std::vector<std::string> stale;
+  while (dirent* e = ::readdir(d)) {
+    std::string entry = e->d_name;
+    for (const std::string& name : names) {
+      std::string prefix = name + ".tmp.";
+      if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) continue;
+      std::string pid = entry.substr(prefix.size());
+      if (pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos || pid[0] == '0') continue;
+      // A copy of ours still running (a headless one beside this one) may be
+      // writing it now.
+      bool live = ::kill(static_cast<pid_t>(std::stol(pid)), 0) == 0 || errno == EPERM;
+      if (live && (self.empty() || ProgramOf(pid) == self)) continue;
+      stale.push_back(entry);
+    }
+  }
+  ::closedir(d);
+  int removed = 0;
+  for (const std::string& entry : stale) {
+    std::string path = (folder.empty() ? std::string(".") : folder) + "/" + entry;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+void RemovePartialOutput(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
 }

@@ -1,9 +1,12 @@
 #include "resources/pack.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "core/log.h"
 #include "platform/files.h"
@@ -26,6 +29,30 @@ void SwapWords(uint8_t* p, uint32_t bytes) {
     p[i] = p[i + 1];
     p[i + 1] = t;
   }
+}
+
+// While a quiet load runs on this thread, its lines wait here: written if
+// the load succeeds, dropped if it fails (a retry of a pack that keeps
+// failing says nothing new).
+struct SHeldLine {
+  bool message;
+  std::string text;
+};
+thread_local std::vector<SHeldLine>* tHeldLines = nullptr;
+
+void PackLine(bool message, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void PackLine(bool message, const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  if (tHeldLines)
+    tHeldLines->push_back({message, text});
+  else if (message)
+    LogMessage(text);
+  else
+    LogLine(text);
 }
 
 }  // namespace
@@ -71,19 +98,30 @@ void CPack::Free() {
   std::memset(sizes, 0, sizeof sizes);
 }
 
-bool CPack::Load(const char* path) {
+bool CPack::Load(const char* path, bool quietFailure) {
+  if (!quietFailure) return LoadFile(path);
+  std::vector<SHeldLine> held;
+  tHeldLines = &held;
+  bool ok = LoadFile(path);
+  tHeldLines = nullptr;
+  if (ok)
+    for (const SHeldLine& line : held) line.message ? LogMessage(line.text) : LogLine(line.text);
+  return ok;
+}
+
+bool CPack::LoadFile(const char* path) {
   Free();
   if (!path) path = "";
-  LogFormat("Load pack %s...", path);
+  PackLine(false, "Load pack %s...", path);
   try {
     FilePtr file(OpenGameFile(path, "rb"));
     if (!file) {
-      LogMessageFormat("ERROR: can not open pack %s", path);
+      PackLine(true, "ERROR: can not open pack %s", path);
       return false;
     }
     size_t length = 0;
     if (!FileLength(file.get(), length)) {
-      LogMessageFormat("ERROR: can not read pack %s", path);
+      PackLine(true, "ERROR: can not read pack %s", path);
       return false;
     }
     uint32_t startClock = PlatformClock();
@@ -91,7 +129,7 @@ bool CPack::Load(const char* path) {
     if (length < sizeof magic ||
         std::fread(magic, 1, sizeof magic, file.get()) != sizeof magic ||
         std::memcmp(magic, PACK_MAGIC, sizeof magic) != 0) {
-      LogMessage("ERROR: file isn't QXPACK20");
+      PackLine(true, "ERROR: file isn't QXPACK20");
       return false;
     }
     uint32_t size = static_cast<uint32_t>(length) - sizeof PACK_MAGIC;
@@ -99,13 +137,13 @@ bool CPack::Load(const char* path) {
     blockSize = size;
     if (std::fread(data, 1, size, file.get()) != size) {
       Free();
-      LogMessageFormat("ERROR: can not read pack %s", path);
+      PackLine(true, "ERROR: can not read pack %s", path);
       return false;
     }
     return Finish(path, startClock);
   } catch (...) {
     Free();
-    LogMessage("ERROR: kPk_ExceptionAll in CPack::Load(char*)");
+    PackLine(true, "ERROR: kPk_ExceptionAll in CPack::Load(char*)");
     return false;
   }
 }
@@ -113,15 +151,15 @@ bool CPack::Load(const char* path) {
 bool CPack::LoadFromMemory(const void* bytes, size_t size, const char* name) {
   Free();
   if (!name) name = "";
-  LogFormat("Load pack %s...", name);
+  PackLine(false, "Load pack %s...", name);
   try {
     uint32_t startClock = PlatformClock();
     if (!bytes || size < sizeof PACK_MAGIC || std::memcmp(bytes, PACK_MAGIC, sizeof PACK_MAGIC) != 0) {
-      LogMessage("ERROR: file isn't QXPACK20");
+      PackLine(true, "ERROR: file isn't QXPACK20");
       return false;
     }
     if (size > 0x7FFFFFFFu) {
-      LogMessageFormat("ERROR: can not read pack %s", name);
+      PackLine(true, "ERROR: can not read pack %s", name);
       return false;
     }
     uint32_t block = static_cast<uint32_t>(size - sizeof PACK_MAGIC);
@@ -131,19 +169,19 @@ bool CPack::LoadFromMemory(const void* bytes, size_t size, const char* name) {
     return Finish(name, startClock);
   } catch (...) {
     Free();
-    LogMessage("ERROR: kPk_ExceptionAll in CPack::Load(char*)");
+    PackLine(true, "ERROR: kPk_ExceptionAll in CPack::Load(char*)");
     return false;
   }
 }
 
 bool CPack::Finish(const char* name, uint32_t startClock) {
   double seconds = static_cast<uint32_t>(PlatformClock() - startClock) / 1000.0;
-  LogFormat("Download complete. Time %2.4f. Size %i", seconds, static_cast<int>(blockSize + 8));
+  PackLine(false, "Download complete. Time %2.4f. Size %i", seconds, static_cast<int>(blockSize + 8));
   if (!BuildTable(name)) {
     Free();
     return false;
   }
-  LogFormat("Files count %i", filesCount);
+  PackLine(false, "Files count %i", filesCount);
   return true;
 }
 
@@ -152,7 +190,7 @@ bool CPack::BuildTable(const char* name) {
   uint64_t pos = 0;
   while (pos < blockSize) {
     if (filesCount == PACK_MAX_FILES) {
-      LogMessageFormat("WARNING: pack %s holds more than %d files, the rest are ignored", name,
+      PackLine(true, "WARNING: pack %s holds more than %d files, the rest are ignored", name,
                        PACK_MAX_FILES);
       break;
     }
@@ -160,7 +198,7 @@ bool CPack::BuildTable(const char* name) {
     // download) are no entry: the whole ones before them stay usable.
     const uint64_t entryStart = pos;
     auto strayTail = [&] {
-      LogMessageFormat("WARNING: pack %s ends with %u bytes that are no whole entry: the %i entries before them are kept",
+      PackLine(true, "WARNING: pack %s ends with %u bytes that are no whole entry: the %i entries before them are kept",
                        name, static_cast<unsigned>(blockSize - entryStart), filesCount);
       return true;
     };

@@ -26,8 +26,9 @@ public:
   CPack& operator=(const CPack&) = delete;
 
   // Reads the pack at path ("FX\game.pack", or a path on disk); true on success.
-  // On failure the pack is left empty.
-  bool Load(const char* path);
+  // On failure the pack is left empty. With quietFailure a failed load
+  // writes nothing to the log (a retry of a pack already reported).
+  bool Load(const char* path, bool quietFailure = false);
   // The same from bytes already in memory (tools, tests, fuzzing); name is
   // what the log lines call it.
   bool LoadFromMemory(const void* bytes, size_t size, const char* name);
@@ -40,6 +41,7 @@ public:
   int GetFilesCount() const { return filesCount; }
 
 private:
+  bool LoadFile(const char* path);
   void Free();
   // Logs the download line, builds the entry table and logs the count. A
   // tail that is no whole entry is left out with one warning.

@@ -55,7 +55,11 @@ CPack* CResources::LoadPack(std::unique_ptr<CPack>& slot, const char* fileName) 
   char path[64];
   std::snprintf(path, sizeof path, "FX\\%s", fileName);
   std::unique_ptr<CPack> pack(new CPack);
-  if (!pack->Load(path)) return nullptr;
+  if (!pack->Load(path, failedPacks.count(fileName) != 0)) {
+    failedPacks.insert(fileName);
+    return nullptr;
+  }
+  failedPacks.erase(fileName);
   slot = std::move(pack);
   return slot.get();
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <set>
+#include <string>
 
 #include "core/memmain.h"
 
@@ -67,8 +69,10 @@ public:
   CFont* GetFontRose28();
 
 private:
-  // Returns the slot's pack, loading "FX\" + fileName into it if empty.
-  static CPack* LoadPack(std::unique_ptr<CPack>& slot, const char* fileName);
+  // Returns the slot's pack, loading "FX\" + fileName into it if empty. A
+  // pack that fails is tried again on every call but reported only once,
+  // until it has loaded again.
+  CPack* LoadPack(std::unique_ptr<CPack>& slot, const char* fileName);
   void BuildPlatformImages();
   // Releases what the registry built from boss pack n, before the pack goes.
   void ReleaseBossPackUsers(int n);
@@ -80,6 +84,7 @@ private:
   CEffectSet* GetGameEffectSet(int i, const char* entry);
   CFont* GetFont(int i, const char* folder, int cellSize);
 
+  std::set<std::string> failedPacks;  // file names whose failure the log has told
   std::unique_ptr<CPack> gamePack;
   std::unique_ptr<CPack> menuPack;
   std::unique_ptr<CPack> othersPack;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/log.h"
 #include "platform/files.h"
 
 std::vector<uint8_t> EncodeStoredForm(const void* record, size_t size) {
@@ -30,7 +31,7 @@ std::string GetDataFilePath(const std::string& fileName) { return PlayerFilePath
 
 bool ReadStoredFile(const std::string& path, std::vector<uint8_t>& stored) {
   stored.clear();
-  FILE* f = std::fopen(path.c_str(), "rb");
+  FILE* f = OpenRegularFile(path, "rb");
   if (!f) return false;
   uint8_t buffer[4096];
   size_t n;
@@ -43,5 +44,23 @@ bool ReadStoredFile(const std::string& path, std::vector<uint8_t>& stored) {
 
 bool WriteStoredFile(const std::string& path, const void* record, size_t size) {
   std::vector<uint8_t> stored = EncodeStoredForm(record, size);
-  return WriteFileAtomic(path, stored.data(), stored.size());
+  if (WriteFileAtomic(path, stored.data(), stored.size())) return true;
+  std::string target = LinkTarget(path);
+  if (target != path)
+    LogMessageFormat("WARNING: %s links to %s, which cannot be written: the link is kept", path.c_str(), target.c_str());
+  return false;
+}
+
+void RemoveStalePlayerTempFiles() {
+  const std::vector<std::string> names = {"option.dat", "scores2.dat", "hints.dat"};
+  std::string folder = PlayerFolder();
+  RemoveStaleTempFiles(folder, names);
+  // A player file kept elsewhere through a link is written beside its target.
+  for (const std::string& name : names) {
+    std::string path = folder + "/" + name, target = LinkTarget(path);
+    if (target == path) continue;
+    size_t slash = target.rfind('/');
+    std::string targetFolder = slash == std::string::npos ? "." : target.substr(0, slash ? slash : 1);
+    RemoveStaleTempFiles(targetFolder, {target.substr(slash == std::string::npos ? 0 : slash + 1)});
+  }
 }

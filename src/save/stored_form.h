@@ -21,6 +21,10 @@ bool ReadStoredFile(const std::string& path, std::vector<uint8_t>& stored);
 // Encodes the record and writes it whole: the old file is replaced only once
 // the new one is complete, and stays as it was when the write fails.
 bool WriteStoredFile(const std::string& path, const void* record, size_t size);
+// Removes what saves killed half way left behind ("option.dat.tmp.PID" and
+// the like) in the player folder and beside the targets of linked player
+// files; a live copy of the game keeps its own.
+void RemoveStalePlayerTempFiles();
 
 // Little-endian fields of a decoded record.
 inline uint32_t ReadU32LE(const uint8_t* p) {

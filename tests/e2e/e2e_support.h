@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,14 @@ pid_t Start(const CTempDir& dir, const std::vector<std::string>& args, const std
     ::setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+#ifndef ZANDREL_E2E_OPEN_DATA
+    // Built without the open data set: an empty FX folder stands for it, so
+    // that the game runs (showing nothing) instead of stopping for want of data.
+    std::string empty = dir.File("no-data-set");
+    ::mkdir(empty.c_str(), 0755);
+    ::mkdir((empty + "/FX").c_str(), 0755);
+    ::setenv("ZANDREL_DATA", empty.c_str(), 0);
+#endif
     int out = ::open(dir.File(tag + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = ::open(dir.File(tag + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(out, 1);
@@ -80,7 +89,7 @@ SRun RunZandrel(const CTempDir& dir, const std::vector<std::string>& args, const
 }
 
 // The colour of a picture's pixel as 0xRRGGBB.
-uint32_t At(const SRgbPicture& p, int x, int y) {
+[[maybe_unused]] uint32_t At(const SRgbPicture& p, int x, int y) {
   const uint8_t* c = p.rgb.data() + (static_cast<size_t>(y) * p.width + x) * 3;
   return (c[0] << 16) | (c[1] << 8) | c[2];
 }

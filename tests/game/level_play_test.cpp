@@ -115,6 +115,48 @@ TEST_F(LevelPlay, ASeededRunRepeatsByteForByte) {
   EXPECT_EQ(ReadWholeFile(traces[2]), ReadWholeFile(seed1));
 }
 
+// The script's times, the captures, --ms and the trace's ms are one clock,
+// the level's game clock: a key pressed at script time T is first seen by
+// the first frame whose ms is T or later, and --ms T plays no frame past T.
+TEST_F(LevelPlay, ScriptTimesAndTraceTimesAreTheSameClock) {
+  // Times on and between frames, once the hero has come out of its start
+  // pose (which takes a few frames to answer a key).
+  struct SCase {
+    uint32_t press, release, limit;
+  } cases[] = {{6000, 6600, 7000}, {6501, 6999, 7301}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.press);
+    WriteWholeFile(scriptPath, "# right, held\n" + std::to_string(c.press) + " key right down\n" +
+                                   std::to_string(c.release) + " key right up\n");
+    const std::string trace = out.File("clock.csv");
+    SRunResult r = Play({"--ms", std::to_string(c.limit), "--script", scriptPath, "--trace", trace});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream in(ReadWholeFile(trace));
+    std::string line;
+    std::getline(in, line);
+    int lastBefore = -1, firstMoving = -1, lastMoving = -1, firstStopped = -1, lastMs = -1;
+    while (std::getline(in, line)) {
+      int ms, slot, kind;
+      float x, y, vx;
+      ASSERT_EQ(std::sscanf(line.c_str(), "%d,%d,%d,%f,%f,%f,", &ms, &slot, &kind, &x, &y, &vx), 6) << line;
+      lastMs = ms;
+      if (kind != KIND_HERO) continue;
+      if (vx == 0 && firstMoving < 0) lastBefore = ms;
+      if (vx != 0 && firstMoving < 0) firstMoving = ms;
+      if (vx != 0) lastMoving = ms;
+      if (vx == 0 && firstMoving >= 0 && firstStopped < 0) firstStopped = ms;
+    }
+    EXPECT_LT(lastBefore, static_cast<int>(c.press));
+    EXPECT_GE(firstMoving, static_cast<int>(c.press));
+    EXPECT_LE(firstMoving, static_cast<int>(c.press) + 2);  // one frame is 2 ms
+    EXPECT_LT(lastMoving, static_cast<int>(c.release));
+    EXPECT_GE(firstStopped, static_cast<int>(c.release));
+    EXPECT_LE(firstStopped, static_cast<int>(c.release) + 2);
+    EXPECT_LE(lastMs, static_cast<int>(c.limit));
+    EXPECT_GE(lastMs, static_cast<int>(c.limit) - 2);
+  }
+}
+
 TEST_F(LevelPlay, ThePauseKeyEndsTheRunWithItsPlayState) {
   WriteWholeFile(scriptPath, "5000 key escape down\n5050 key escape up\n");
   const std::string shot = out.File("shot.png");
@@ -197,6 +239,17 @@ TEST_F(LevelPlay, AudioKeepsTheMixTheRunPlayed) {
   EXPECT_EQ(loudest(8.3, 9.0), 0);
 }
 
+// A trace that cannot be written whole fails the run and is not left
+// behind (a failed close: MistakesFailWithOneLine, /dev/full).
+TEST_F(LevelPlay, ATraceThatCannotBeWrittenWholeIsRemoved) {
+  const std::string trace = out.File("full.csv");
+  SRunResult r = RunProgramOnAFullDisk(ZANDREL_TOOL_PATH, {"level", "play", "--data", root.Path(), levelPath, "--ms",
+                                                           "6000", "--script", scriptPath, "--trace", trace});
+  EXPECT_TRUE(FailsWith(r, "cannot write " + trace));
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(std::filesystem::exists(trace));
+}
+
 TEST_F(LevelPlay, MistakesFailWithOneLine) {
   WriteWholeFile(out.File("bad.qxlscr10"), std::string("QXLSCR99"));
   struct {
@@ -217,6 +270,9 @@ TEST_F(LevelPlay, MistakesFailWithOneLine) {
        "--audio: ROOT/FX holds no SOUNDS or MUSIC"},
       {{"level", "play", "--data", root.Path(), levelPath, "--ms", "700000", "--audio", out.File("a.wav")},
        "--audio keeps at most 600000 ms"},
+      // A full disk: the rows fit the buffer, the close fails.
+      {{"level", "play", "--data", root.Path(), levelPath, "--ms", "100", "--trace", "/dev/full"},
+       "cannot write /dev/full: No space left on device"},
   };
   for (const auto& c : cases) {
     SRunResult r = RunProgram(ZANDREL_TOOL_PATH, c.args);

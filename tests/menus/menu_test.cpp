@@ -560,7 +560,7 @@ TEST_F(MenuTest, ANewHighScoreTakesLettersDigitsPointsAndBackspace) {
   for (uint32_t vk : {uint32_t('Q'), uint32_t('X'), uint32_t(VK_CODE_BACK), uint32_t(0x60 + 7), uint32_t(0xBE),
                       uint32_t('9')})
     Tap(vk);
-  // Backspace closed the name up over the X.
+  // Backspace took the A under the cursor (the third one) and moved back onto the X.
   EXPECT_STREQ(menu->typedName, "Q7.9 ");
   EXPECT_EQ(menu->nameCursor, 4);
   EXPECT_STREQ(menu->scoreRows[0][1]->GetText(), "Q7.9 ");
@@ -571,7 +571,8 @@ TEST_F(MenuTest, ANewHighScoreTakesLettersDigitsPointsAndBackspace) {
   Tap(VK_CODE_LEFT);
   EXPECT_EQ(menu->nameCursor, 2);
   Tap(VK_CODE_BACK);
-  EXPECT_STREQ(menu->typedName, "Q.9  ");
+  EXPECT_STREQ(menu->typedName, "Q79  ");
+  EXPECT_EQ(menu->nameCursor, 1);
   Tap(VK_CODE_SPACE);  // ПРОДОЛЖИТЬ stores the name
   EXPECT_EQ(Form(), "MAIN_MENU");
   EXPECT_EQ(menu->level->score, 0);
@@ -579,7 +580,7 @@ TEST_F(MenuTest, ANewHighScoreTakesLettersDigitsPointsAndBackspace) {
 
   CHighScores stored;
   stored.Reset();
-  EXPECT_EQ(stored.NameText(0), "Q.9  ");
+  EXPECT_EQ(stored.NameText(0), "Q79  ");
   EXPECT_EQ(stored.GetEntry(0).score, 500);
   EXPECT_EQ(stored.NameText(1), "EMPTY");
 
@@ -587,7 +588,40 @@ TEST_F(MenuTest, ANewHighScoreTakesLettersDigitsPointsAndBackspace) {
   menu->level->score = 300;
   menu->ChangeForm("HIGH_SCORES");
   EXPECT_EQ(menu->highlightedRow, 1);
-  EXPECT_EQ(menu->highScores.NameText(1), "Q.9  ");
+  EXPECT_EQ(menu->highScores.NameText(1), "Q79  ");
+}
+
+// Backspace deletes the character under the cursor (the ones after it move
+// left, a space fills the end) and then moves the cursor left; on the first
+// cell it does nothing.
+TEST_F(MenuTest, BackspaceDeletesTheCharacterUnderTheCursor) {
+  struct SCase {
+    const char* keys;  // typed in order; '<' Backspace, '{' the left arrow
+    const char* name;
+    int cursor;
+  } cases[] = {
+      {"ZED.7<", "ZED. ", 3},
+      {"ZED.7<<", "ZED  ", 2},
+      {"ZED.7{{<", "ZE.7 ", 1},
+      {"ZED.7{{{{<", "ZED.7", 0},
+      {"<", "AAAAA", 0},
+      {"AB<", "ABAA ", 1},
+  };
+  StartMenu();
+  int score = 500;
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.keys);
+    std::memcpy(menu->typedName, "AAAAA", 5);
+    menu->level->score = score += 100;  // each game tops the table
+    menu->ChangeForm("HIGH_SCORES");
+    ASSERT_EQ(menu->highlightedRow, 0);
+    for (const char* k = c.keys; *k; ++k)
+      Tap(*k == '<' ? uint32_t(VK_CODE_BACK) : *k == '{' ? uint32_t(VK_CODE_LEFT) : *k == '.' ? 0xBEu : uint32_t(*k));
+    EXPECT_STREQ(menu->typedName, c.name);
+    EXPECT_EQ(menu->nameCursor, c.cursor);
+    EXPECT_STREQ(menu->scoreRows[0][1]->GetText(), c.name);
+    menu->ChangeForm("MAIN_MENU");
+  }
 }
 
 TEST_F(MenuTest, AScoreThatDoesNotEnterTheTableTakesNoName) {

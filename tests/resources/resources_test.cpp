@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "resources/pack.h"
 #include "resources/pack_writer.h"
 #include "resources/resources.h"
+#include "tools/tool_runner.h"
 
 namespace {
 
@@ -184,7 +189,68 @@ TEST_F(ResourcesTest, WithoutAGamePackPlatformsAreEmpty) {
   EXPECT_EQ(res.GetPlatformImage(1), nullptr);
   EXPECT_EQ(res.GetPlatformMask(1), nullptr);
   EXPECT_EQ(res.GetGamePack(), nullptr);
-  EXPECT_EQ(Loads(log, "game.pack"), 3);
+  // Tried on every call, told once.
+  EXPECT_EQ(Loads(log, "game.pack"), 1);
+  EXPECT_EQ(log.Count("ERROR: can not open pack FX\\game.pack"), 1);
+}
+
+// A pack that cannot be loaded is tried again on every call (a player may put
+// it in place while the game runs), but the log tells of it once, and again
+// only after it has loaded and then fails anew.
+TEST_F(ResourcesTest, AFailingPackIsToldOnceUntilItLoadsAgain) {
+  struct SFault {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    const char* error;
+  } faults[] = {
+      {"missing", [](const std::string& path) { std::remove(path.c_str()); }, "ERROR: can not open pack FX\\bg1.pack"},
+      {"empty", [](const std::string& path) { WriteWholeFile(path, ""); }, "ERROR: file isn't QXPACK20"},
+      {"damaged", [](const std::string& path) { WriteWholeFile(path, "QXPACK19 and some more"); },
+       "ERROR: file isn't QXPACK20"},
+      // A FIFO with no writer would block the open and the read for ever.
+      {"a FIFO",
+       [](const std::string& path) {
+         std::remove(path.c_str());
+         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+       },
+       "ERROR: can not open pack FX\\bg1.pack"},
+      {"a folder",
+       [](const std::string& path) {
+         std::remove(path.c_str());
+         ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+       },
+       "ERROR: can not open pack FX\\bg1.pack"},
+  };
+  auto putBack = [](const std::string& path, const std::string& bytes) {
+    std::filesystem::remove(path);
+    WriteWholeFile(path, bytes);
+  };
+  const std::string path = DiskPath("FX\\bg1.pack");
+  const std::string good = ReadWholeFile(path);
+  CResources res;
+  for (const SFault& fault : faults) {
+    SCOPED_TRACE(fault.what);
+    CLogCapture log;
+    fault.make(path);
+    for (int i = 0; i < 500; ++i) ASSERT_EQ(res.GetBackgroundPack(1), nullptr);
+    EXPECT_EQ(Loads(log, "bg1.pack"), 1);
+    EXPECT_EQ(log.Count(fault.error), 1);
+    EXPECT_EQ(log.Lines().size(), 2u);
+
+    // Put back, it loads (with its lines); freed and broken again, it is told again.
+    putBack(path, good);
+    ASSERT_NE(res.GetBackgroundPack(1), nullptr);
+    EXPECT_EQ(Loads(log, "bg1.pack"), 2);
+    EXPECT_EQ(log.Count("Files count 1"), 1);
+    res.FreeBackground(1);
+    fault.make(path);
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(res.GetBackgroundPack(1), nullptr);
+    EXPECT_EQ(Loads(log, "bg1.pack"), 3);
+    EXPECT_EQ(log.Count(fault.error), 2);
+    putBack(path, good);
+    ASSERT_NE(res.GetBackgroundPack(1), nullptr);
+    res.FreeBackground(1);
+  }
 }
 
 }  // namespace

@@ -59,6 +59,16 @@ inline SRunResult RunProgram(const std::string& program, const std::vector<std::
   return result;
 }
 
+// A program whose files may not grow past 512 bytes, as on a nearly full
+// disk (RLIMIT_FSIZE, the signal it would raise ignored): a write beyond
+// fails. Its standard output and error, short, still fit.
+inline SRunResult RunProgramOnAFullDisk(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> shell = {"-c", "trap '' XFSZ; ulimit -f 1 && exec \"$0\" \"$@\"", program};
+  shell.insert(shell.end(), args.begin(), args.end());
+  return RunProgram("/bin/sh", shell);
+}
+
+#ifdef ZANDREL_TOOL_PATH
 inline SRunResult RunTool(const std::vector<std::string>& args) { return RunProgram(ZANDREL_TOOL_PATH, args); }
 
 // The tool with its address space capped at `megabytes`, so that a damaged
@@ -80,6 +90,7 @@ inline SRunResult RunToolWithin(int megabytes, const std::vector<std::string>& a
   shell.insert(shell.end(), args.begin(), args.end());
   return RunProgram("/bin/sh", shell);
 }
+#endif
 
 // A failure as the tool promises it: exit code 1 and
 // one line on standard error that contains `fragment`.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
+#include <csignal>
 #include <sys/stat.h>
 
 #include "core/game_thread.h"
@@ -17,6 +18,7 @@
 #include "platform/input.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/window_icon.h"
+#include "platform/sdl/x11_window_watch.h"
 
 namespace {
 
@@ -46,6 +48,13 @@ bool DesktopPointer(int& x, int& y) {
   return true;
 }
 
+// A hang-up (the terminal the game was started from closed), an interrupt
+// and a termination request all close the window as the player would; the
+// event loop sees the flag within one wait.
+volatile std::sig_atomic_t endRequested = 0;
+void OnEndSignal(int) { endRequested = 1; }
+constexpr int END_SIGNALS[] = {SIGHUP, SIGINT, SIGTERM};
+
 void DefaultShowMessage(SDL_Window* window, const char* text) {
   std::fprintf(stderr, "zandrel: %s (%s)\n", text, SDL_GetError());
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Zandrel", text, window);
@@ -69,6 +78,8 @@ void SetSdlDesktopIdentity() {
   SDL_SetHint(SDL_HINT_APP_NAME, "Zandrel");
 }
 
+void ShowSdlErrorBox(const char* text) { SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Zandrel", text, nullptr); }
+
 CSdlPlatform::CSdlPlatform()
     : mainThread_(std::this_thread::get_id()), pads_([this](uint32_t bit, bool down) {
         // A replay hears only its recording.
@@ -84,8 +95,10 @@ CSdlPlatform::CSdlPlatform()
 
 CSdlPlatform::~CSdlPlatform() {
   Close();
+  if (signalsInstalled_)
+    for (size_t i = 0; i < std::size(END_SIGNALS); ++i) ::sigaction(END_SIGNALS[i], &oldSignals_[i], nullptr);
   pads_.Stop();
-  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (videoStarted_ && !X11WindowWasDestroyed()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 int CSdlPlatform::Run(const SSdlOptions& options) {
@@ -106,6 +119,16 @@ bool CSdlPlatform::Open(const SSdlOptions& options) {
   };
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return displayFailed();
   videoStarted_ = true;
+  // After SDL's own handlers, which would leave SIGHUP to kill the game.
+  if (!signalsInstalled_) {
+    endRequested = 0;
+    struct sigaction action = {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (size_t i = 0; i < std::size(END_SIGNALS); ++i) ::sigaction(END_SIGNALS[i], &action, &oldSignals_[i]);
+    signalsInstalled_ = true;
+  }
   uint32_t base = SDL_RegisterEvents(EVENT_COUNT);
   if (base == static_cast<uint32_t>(-1)) return displayFailed();
   eventBase_ = base;
@@ -154,6 +177,9 @@ bool CSdlPlatform::Open(const SSdlOptions& options) {
     ShowDisplayError(DisplayStepFailureText(failed));
     return false;
   }
+  // Destroyed by another program, the window closes as the player would
+  // close it. Watched once the display is made: that may recreate it.
+  WatchX11Window(window_, [] { endRequested = 1; });
   bDisplayReady.store(1);
 
   if (options.recorder || options.replay) {
@@ -190,6 +216,10 @@ void CSdlPlatform::Pump(int timeoutMs) {
   if (SDL_WaitEventTimeout(&event, timeoutMs)) {
     HandleEvent(event);
     while (!windowGone_ && SDL_PollEvent(&event)) HandleEvent(event);
+  }
+  if (endRequested && !windowGone_) {
+    endRequested = 0;
+    PlayerClose();
   }
   if (!windowGone_) UpdateCursorShape();
 }
@@ -415,6 +445,7 @@ bool CSdlPlatform::RebuildDisplay() {
     failed = display_.DisplayInit(window_);
     if (failed == EDisplayStep::None && bWindowed.load() && havePosition_)
       SDL_SetWindowPosition(window_, windowX_, windowY_);
+    if (failed == EDisplayStep::None) WatchX11Window(window_, [] { endRequested = 1; });
   }
   if (failed != EDisplayStep::None) {
     ShowDisplayError(DisplayStepFailureText(failed));
@@ -451,6 +482,7 @@ void CSdlPlatform::Close() {
   }
   bDisplayReady.store(0);
   SDL_DestroyWindow(window_);
+  SettleX11Requests();
   window_ = nullptr;
   windowGone_ = true;
   if (timeline_) timeline_->SetRecorder(nullptr);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -33,6 +34,10 @@ class CScriptedPlatform;
 // which match the desktop entry and its icon) unless the environment already
 // does. Call before any SDL part starts a thread.
 void SetSdlDesktopIdentity();
+
+// A message box titled "Zandrel" with no window behind it (the game could not
+// start); nothing when no display can show one.
+void ShowSdlErrorBox(const char* text);
 
 struct SSdlOptions {
   int scale = 0;  // window scale; 0: the largest whole scale that fits
@@ -113,6 +118,8 @@ private:
   void AtDeliveryPoint();
 
   std::thread::id mainThread_;
+  bool signalsInstalled_ = false;
+  struct sigaction oldSignals_[3] = {};
   SDL_Window* window_ = nullptr;
   bool windowGone_ = false;
   bool videoStarted_ = false;
