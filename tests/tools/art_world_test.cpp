@@ -64,6 +64,26 @@ protected:
     return image;
   }
 
+  // How far the blue 28 font's widest digit advances the pen.
+  static int DigitAdvance() {
+    CFont font;
+    font.Load("GFX\\INTERFACE\\FONTS\\FONT_BLUE_28X28\\", Menu(), 28);
+    int advance = 0;
+    for (uint8_t d = '0'; d <= '9'; ++d) advance = std::max(advance, font.GetRight(d) - font.GetLeft(d));
+    return advance;
+  }
+  // The rows a mask covers (alpha above a faint edge).
+  static int InkHeight(const CImage& mask) {
+    int top = mask.height, bottom = -1;
+    for (int y = 0; y < mask.height; ++y)
+      for (int x = 0; x < mask.width; ++x)
+        if (mask.Row8(y)[x] > 64) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    return bottom - top + 1;
+  }
+
   static std::vector<std::unique_ptr<CPack>> packs_;
 };
 std::vector<std::unique_ptr<CPack>> ArtWorld::packs_;
@@ -215,6 +235,12 @@ TEST_F(ArtWorld, CaptionsDrawTheDigitPlacesAndLastWhatTheGameTimes) {
     EXPECT_EQ(place->height, 28);
     EXPECT_EQ(place->pitch, k < 3 ? 56 : 28);
   }
+  // The word is set near the digits' size (its picture holds a drop shadow
+  // 4 px down), so that "УРОВЕНЬ 23" reads as one caption.
+  int wordInk = InkHeight(*Load(Game(), "GFX\\EFFECTS\\EFFECTS_LEVEL\\m_level.img"));
+  int digitInk = InkHeight(*Load(Menu(), "GFX\\INTERFACE\\FONTS\\FONT_BLUE_28X28\\m_0.img"));
+  EXPECT_LE(wordInk - 4, digitInk + 2);
+  EXPECT_GE(wordInk - 4, digitInk - 4);
   SScores scores(Game(), Others());
   for (int n = 1; n <= 5; ++n) {
     std::string name = Format("LEVEL_%02d", n);
@@ -232,6 +258,24 @@ TEST_F(ArtWorld, CaptionsDrawTheDigitPlacesAndLastWhatTheGameTimes) {
       }
       EXPECT_TRUE(drawn) << name << " place " << k + 1;
     }
+    // The places stand as far apart as the font's own digits advance, so a
+    // number reads as one, on one line.
+    int placeX[3] = {}, placeY[3] = {};
+    for (int k = 0; k < 3; ++k) {
+      CImage place;
+      ASSERT_TRUE(place.LoadFromPack(Game(), kCaptionImageNames[k]));
+      for (int l = 0; l < e->layerCount; ++l) {
+        const SEffectKeyFrame& f = Layer(e, l)->frames[e->frameCount * 3 / 4];
+        if (f.picture && f.picture->pixels == place.pixels && f.kind != EFFECT_KIND_FILL) {
+          placeX[k] = f.x;
+          placeY[k] = f.y;
+        }
+      }
+    }
+    EXPECT_EQ(placeX[1] - placeX[0], DigitAdvance()) << name;
+    EXPECT_EQ(placeX[2] - placeX[1], DigitAdvance()) << name;
+    EXPECT_EQ(placeY[0], placeY[1]) << name;
+    EXPECT_EQ(placeY[1], placeY[2]) << name;
     // It ends invisible, so the glide back to its first key frame never shows.
     EXPECT_TRUE(Invisible(e, 0)) << name;
     EXPECT_TRUE(Invisible(e, e->frameCount - 1)) << name;
