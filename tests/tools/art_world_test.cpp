@@ -492,12 +492,29 @@ TEST(ArtEffectsSheet, OneRowPerEffectWithItsKeyFramesInOrder) {
   g.file = "green.img";
   one.frames.push_back(g);
   still.layers = {one};
-  file.effects = {move, still};
+  // FADE: a blue square fading out over six key frames in 250 ms, which the
+  // frames do not divide; the last is invisible.
+  SEffectFileEffect fade;
+  fade.name = "FADE";
+  fade.frameCount = 6;
+  fade.duration = 250;
+  SEffectFileLayer fading;
+  for (int i = 0; i < 6; ++i) {
+    SEffectFileFrame f;
+    f.opacity = i < 5 ? 255 - 45 * i : 0;
+    f.folder = "GFX\\T\\";
+    f.file = "blue.img";
+    fading.frames.push_back(f);
+  }
+  fade.layers = {fading};
+  file.effects = {move, still, fade};
   CPackWriter w;
   w.Add("GFX\\T\\red.img", EncodeImageFile(8, 8, std::vector<uint16_t>(64, 0xF800).data()));
   w.Add("GFX\\T\\m_red.img", EncodeMaskFile(8, 8, std::vector<uint8_t>(64, 255).data()));
   w.Add("GFX\\T\\green.img", EncodeImageFile(6, 4, std::vector<uint16_t>(24, 0x07E0).data()));
   w.Add("GFX\\T\\m_green.img", EncodeMaskFile(6, 4, std::vector<uint8_t>(24, 255).data()));
+  w.Add("GFX\\T\\blue.img", EncodeImageFile(8, 8, std::vector<uint16_t>(64, 0x001F).data()));
+  w.Add("GFX\\T\\m_blue.img", EncodeMaskFile(8, 8, std::vector<uint8_t>(64, 255).data()));
   w.Add("EFFECTS\\t.effects", WriteEffectsText(file));
   std::string pack = dir.File("t.pack");
   WriteWholeFile(pack, w.Build());
@@ -505,7 +522,7 @@ TEST(ArtEffectsSheet, OneRowPerEffectWithItsKeyFramesInOrder) {
   std::string png = dir.File("sheet.png");
   SRunResult r = RunTool({"effects", "sheet", pack, pack, "EFFECTS\\t.effects", png});
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, "2 effects\n");
+  EXPECT_EQ(r.out, "3 effects\n");
   // Read back through the tool's own PNG reader.
   std::string img = dir.File("sheet.img");
   ASSERT_EQ(RunTool({"img", "from-png", png, img}).code, 0);
@@ -540,6 +557,12 @@ TEST(ArtEffectsSheet, OneRowPerEffectWithItsKeyFramesInOrder) {
       }
   EXPECT_GT(greenRow, redRow + 8);
   EXPECT_EQ(greens, 6);
+  // Each of FADE's frames is drawn with its opacity: only the first shows the
+  // square whole, the invisible last one not at all.
+  int blues = 0;
+  for (int y = greenRow; y < sheet.height; ++y)
+    for (int x = 0; x < sheet.width; ++x) blues += at(x, y) == 0x001F;
+  EXPECT_EQ(blues, 64);
 
   // --scale enlarges the whole sheet.
   std::string big = dir.File("big.png");
