@@ -94,7 +94,7 @@ void CMenu::CreateElements() {
   versionText = text(540, 400, 10, "V 2.0", blue20, true);
 
   // High scores.
-  scoresPanel = sprite(MENU_PIC_SCORES_PANEL, 18, 68, 7, false);
+  scoresPanel = sprite(MENU_PIC_SCORES_PANEL, 18, 67, 7, false);
   scoreHeaders[0] = text(HIGH_SCORE_COLUMNS[0], 70, 9, "МЕСТО"_cp1251, blue20, false);
   scoreHeaders[1] = text(HIGH_SCORE_COLUMNS[1], 70, 9, "ИМЯ"_cp1251, blue20, false);
   scoreHeaders[2] = text(HIGH_SCORE_COLUMNS[2], 70, 9, "ОЧКИ"_cp1251, blue20, false);

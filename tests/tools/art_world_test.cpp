@@ -381,6 +381,64 @@ TEST_F(ArtWorld, MenuPicturesFitTheirPlaces) {
       }
 }
 
+// The frame's pictures on one draw layer are drawn in no fixed order among
+// themselves: where two that show together overlap, they agree pixel for
+// pixel. The hero stays below the caption bar, and the version stands on one
+// plate, off any outline.
+TEST_F(ArtWorld, MenuPicturesOfOneLayerAgreeWhereTheyMeet) {
+  struct SPlaced {
+    EMenuPicture which;
+    int x, y;
+  };
+  const SPlaced layer7[] = {{MENU_PIC_BOTTOM_BAR, 0, 402},   {MENU_PIC_RIGHT_TOP, 418, 14},
+                            {MENU_PIC_RIGHT_BOTTOM, 452, 194}, {MENU_PIC_CAPTION_BAR, 108, 18},
+                            {MENU_PIC_TALLY_PANEL, 22, 84},   {MENU_PIC_SCORES_PANEL, 18, 67}};
+  struct SLoaded {
+    std::unique_ptr<CImage> picture, mask;
+    int x, y;
+    bool Covers(int sx, int sy) const {
+      int px = sx - x, py = sy - y;
+      return px >= 0 && py >= 0 && px < mask->width && py < mask->height && mask->Row8(py)[px] != 0;
+    }
+    uint16_t At(int sx, int sy) const { return picture->Row16(sy - y)[sx - x]; }
+  };
+  std::vector<SLoaded> placed;
+  for (const SPlaced& p : layer7)
+    placed.push_back({Load(Menu(), kMenuPictures[p.which].picture), Load(Menu(), kMenuPictures[p.which].mask), p.x, p.y});
+  for (size_t a = 0; a < placed.size(); ++a)
+    for (size_t b = a + 1; b < placed.size(); ++b) {
+      if (layer7[a].which == MENU_PIC_TALLY_PANEL && layer7[b].which == MENU_PIC_SCORES_PANEL) continue;  // two forms
+      int clashes = 0;
+      for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+          if (placed[a].Covers(x, y) && placed[b].Covers(x, y) && placed[a].At(x, y) != placed[b].At(x, y)) ++clashes;
+      EXPECT_EQ(clashes, 0) << kMenuPictures[layer7[a].which].picture << " and " << kMenuPictures[layer7[b].which].picture;
+    }
+  // The hero picture (2, 11) differs from the background only below the
+  // caption bar's plate.
+  auto hero = Load(Menu(), kMenuPictures[MENU_PIC_HERO].picture);
+  auto background = Load(Bg6(), Format(kBackgroundFormat, 6));
+  const SLoaded& caption = placed[3];
+  int hidden = 0;
+  for (int y = 0; y < hero->height; ++y)
+    for (int x = 0; x < hero->width; ++x)
+      if (caption.Covers(2 + x, 11 + y) && hero->Row16(y)[x] != background->Row16(11 + y)[2 + x]) ++hidden;
+  EXPECT_EQ(hidden, 0) << "pixels of the hero under the caption bar";
+  // Under the version's ink the frame shows plate, not an outline or the
+  // background.
+  CFont blue20;
+  blue20.Load("GFX\\INTERFACE\\FONTS\\FONT_BLUE_20X20\\", Menu(), 20);
+  const int versionRight = 540 + blue20.GetTextWidth("V 2.0") - 10;
+  for (int y = 400 + 3; y < 400 + 17; ++y)
+    for (int x = 540; x < versionRight; ++x) {
+      const SLoaded* under = placed[2].Covers(x, y) ? &placed[2] : placed[0].Covers(x, y) ? &placed[0] : nullptr;
+      ASSERT_NE(under, nullptr) << x << "," << y;
+      uint16_t p = under->At(x, y);
+      EXPECT_GT(Channel(p, 0) + Channel(p, 1) + Channel(p, 2), 3 * 0x90) << "an edge under the version at " << x << ","
+                                                                        << y;
+    }
+}
+
 // --- the thumbnail generator on a stage of its own ---
 
 std::string Generator(const std::string& name) {

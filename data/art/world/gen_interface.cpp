@@ -149,7 +149,7 @@ const char* const kMenu = "GFX\\INTERFACE\\MENU\\";
 // logos stand on one panel instead of on the bar's top edge. Drawn in screen
 // coordinates by both pictures it crosses, the same pixels in each, so their
 // order on their shared layer does not matter.
-constexpr int kColumnX = 486, kColumnY = 194;
+constexpr int kColumnX = 490, kColumnY = 194;
 void RightColumn(cairo_t* cr) {
   Plate(cr, kColumnX, kColumnY, 640 + 20 - kColumnX, 480 + 20 - kColumnY, 12, ALL, 0xD3E2FB, 0xA4BDEB, false);
 }
@@ -170,7 +170,7 @@ void BottomBar(const fs::path& menu) {
 // and the high-score panel stay clear of it.
 void CaptionBar(const fs::path& menu) {
   CCanvas c(372, 52);
-  Plate(c.cr(), 0, 4, 368, 44, 12);
+  Plate(c.cr(), 0, 4, 368, 44, 12, ALL, kPlateTop, kPlateBottom, false);
   c.Save(menu, kMenuPictures[MENU_PIC_CAPTION_BAR].picture, kMenuPictures[MENU_PIC_CAPTION_BAR].mask);
 }
 
@@ -214,13 +214,13 @@ void TitleEmblem(cairo_t* cr, double cx, double cy) {
   cairo_fill(cr);
 }
 
-// The top right panel (418, 14): only its right part is drawn, so that it
-// does not meet the caption bar (108 to 476).
+// The top right panel (418, 14): only its right part is drawn, from x 488, so
+// that it meets neither the caption bar (108 to 476) nor the tally's panel.
 void RightTop(const fs::path& menu) {
   CCanvas c(210, 174);
   cairo_t* cr = c.cr();
-  Plate(cr, 66, 0, 142, 172, 12);
-  TitleEmblem(cr, 132, 72);
+  Plate(cr, 70, 0, 138, 172, 12);
+  TitleEmblem(cr, 136, 72);
   c.Save(menu, kMenuPictures[MENU_PIC_RIGHT_TOP].picture, kMenuPictures[MENU_PIC_RIGHT_TOP].mask);
 }
 
@@ -242,7 +242,7 @@ void TallyPanel(const fs::path& menu) {
   constexpr int kX = 22, kY = 84;
   CCanvas c(466, 312);
   cairo_t* cr = c.cr();
-  Plate(cr, 0, 0, 462, 308, 12);
+  Plate(cr, 0, 0, 465, 308, 12, ALL, kPlateTop, kPlateBottom, false);
   cairo_translate(cr, -kX, -kY);
   for (int k = 0; k < 3; ++k) {
     const double rowTop = 96 + 60 * k;
@@ -262,12 +262,12 @@ void TallyPanel(const fs::path& menu) {
   c.Save(menu, kMenuPictures[MENU_PIC_TALLY_PANEL].picture, kMenuPictures[MENU_PIC_TALLY_PANEL].mask);
 }
 
-// The high-score table's panel (18, 68), under the caption bar: headers at
+// The high-score table's panel (18, 67), under the caption bar: headers at
 // y 70 (their ink from 73), the rule at 100,
 // seven rows from 130, 30 apart; light bands under every other row, and a
 // cup at the top right.
 void ScoresPanel(const fs::path& menu) {
-  constexpr int kX = 18, kY = 68;
+  constexpr int kX = 18, kY = 67;
   CCanvas c(448, 278);
   cairo_t* cr = c.cr();
   Plate(cr, 0, 0, 444, 274, 12);
