@@ -1,7 +1,6 @@
-// gen_music SCORE OUT.xm: arranges a text score into an XM module, mixed so
-// that a looping piece sits at the loudness every looping piece shares and a
-// piece that plays once peaks at the score's level; no piece peaks above that
-// level (default -6 dBFS). Prints its figures. gen_music --dump SCORE prints the patterns as a tracker
+// gen_music SCORE OUT.xm: arranges a text score into an XM module, mixed to
+// the loudness every piece shares, unless that would take its peak above the
+// score's level (default -6 dBFS). Prints its figures. gen_music --dump SCORE prints the patterns as a tracker
 // shows them, to check what a score became.
 #include <libopenmpt/libopenmpt.hpp>
 
@@ -54,9 +53,10 @@ SFigures Measure(const std::string& bytes, bool loops) {
 
 double Db(double v) { return v > 0 ? 20 * std::log10(v) : -999; }
 
-// The RMS every looping piece is mixed to, so that going from world to world
-// (and to a boss, a bonus level, the menus) brings no step in loudness. The
-// busiest scores reach it only just below their peak level.
+// The RMS every piece is mixed to, so that going from world to world (and to
+// a boss, a bonus level, the menus, from the loading tune to the menu's)
+// brings no step in loudness. The busiest scores reach it only just below
+// their peak level.
 constexpr double kLoopRmsDb = -21.5;
 
 void Dump(const SXmModule& m) {
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     // One gain on every sample brings the mix to its level; samples were made
     // at 90% of full scale, so a gain above 1.1 would clip them.
     double gain = std::pow(10.0, song.peakDb / 20) / raw.peak;
-    if (!song.once) gain = std::min(gain, std::pow(10.0, kLoopRmsDb / 20) / raw.rms);
+    gain = std::min(gain, std::pow(10.0, kLoopRmsDb / 20) / raw.rms);
     if (gain > 1.1) {
       std::fprintf(stderr, "gen_music: %s peaks at %.1f dBFS at most (turn channels up)\n", name.c_str(),
                    Db(raw.peak * 1.1));

@@ -508,20 +508,23 @@ TEST_P(BuiltMusic, RendersClearAndLoopsOrEnds) {
 }
 
 // Going from one world to another, to a boss, a bonus level or the menus
-// brings no step in loudness, and none of them passes the music's peak.
-TEST(BuiltMusicLevels, EveryLoopingModuleSitsAtOneLoudness) {
+// (from the loading tune, too) brings no step in loudness, and no piece
+// passes the music's peak.
+TEST(BuiltMusicLevels, EveryModuleSitsAtOneLoudness) {
   CTempDir dir("zandrel-music-levels");
   double quietest = 0, loudest = -200;
   int loops = 0;
-  for (const SSoundMusicEntry& e : SOUND_MUSIC_TABLE) {
-    if (!e.loop) continue;
-    ++loops;
+  std::vector<SSoundMusicEntry> modules(std::begin(SOUND_MUSIC_TABLE), std::end(SOUND_MUSIC_TABLE));
+  modules.push_back({"FX\\MUSIC\\Loading.xm", false});
+  for (const SSoundMusicEntry& e : modules) {
+    loops += e.loop;
     const std::string file = BuiltPath(e.file);
     const std::string bytes = ReadWholeFile(file);
     ASSERT_GT(bytes.size(), 336u) << file;
     std::ostringstream quiet;
     openmpt::module module(bytes.data(), bytes.size(), quiet);
-    const SRender r = Render(file, dir, {"--loop", "--seconds", std::to_string(int(module.get_duration_seconds()))});
+    const SRender r = e.loop ? Render(file, dir, {"--loop", "--seconds", std::to_string(int(module.get_duration_seconds()))})
+                             : Render(file, dir);
     EXPECT_LE(r.peakDb, -5.95) << file;
     quietest = std::min(quietest, r.rmsDb);
     loudest = std::max(loudest, r.rmsDb);
