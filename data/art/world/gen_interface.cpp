@@ -245,11 +245,11 @@ void TallyPanel(const fs::path& menu) {
   Plate(cr, 0, 0, 465, 308, 12, ALL, kPlateTop, kPlateBottom, false);
   cairo_translate(cr, -kX, -kY);
   for (int k = 0; k < 3; ++k) {
-    const double rowTop = 96 + 60 * k;
-    RoundedRect(cr, 44, rowTop, 300, 32, 10);
+    const double rowTop = 95 + 60 * k;
+    RoundedRect(cr, 44, rowTop, 300, 36, 10);
     Rgb(cr, 0x8FAEE0, 0.28);
     cairo_fill(cr);
-    const double cx = 75, cy = 114 + 60 * k;
+    const double cx = 75, cy = 116 + 60 * k;  // the coin picture's middle
     cairo_arc(cr, cx, cy, 15, 0, 2 * kPi);
     Gradient(cr, cy - 15, cy + 15, 0x9DB7E6, 0xDCE8FC);
     cairo_fill_preserve(cr);
