@@ -11,6 +11,7 @@
 #include FT_STROKER_H
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -123,10 +124,29 @@ void BakeGlyph(FT_Face face, FT_Stroker stroker, const SStyle& style, const SSiz
   if (!Render(fillGlyph, fill) || !Render(borderGlyph, border))
     throw std::runtime_error("cannot render glyph " + std::to_string(code));
 
-  int inkLeft = std::min(fill.left, border.left);
-  int inkRight = std::max(fill.left + fill.width, border.left + border.width);
+  // The glyph's ink on a grid of its own: x from the union box's left.
+  int boxLeft = std::min(fill.left, border.left);
+  int boxRight = std::max(fill.left + fill.width, border.left + border.width);
+  auto alphaAt = [&](int gx, int gy) { return std::max(fill.At(gx, gy), border.At(gx, gy)); };
+  int inkLeft = boxRight, inkRight = boxLeft;  // the columns any pixel of the cell inks
+  for (int gx = boxLeft; gx < boxRight; ++gx)
+    for (int y = 0; y < size.cell; ++y)
+      if (alphaAt(gx, y - size.baseline)) {
+        inkLeft = std::min(inkLeft, gx);
+        inkRight = std::max(inkRight, gx + 1);
+      }
+  if (inkLeft >= inkRight) throw std::runtime_error("glyph " + std::to_string(code) + " has no ink");
+  // The game advances by the ink's run rounded up to an even column, so an
+  // odd run leaves exactly the one blank column before the next glyph's ink
+  // that every glyph starts with. An even run would add a second one (the
+  // gap after Т, Г or Y): such a glyph is drawn a column wider, its middle
+  // column twice, which keeps its advance and evens the spacing.
+  int ink = inkRight - inkLeft;
+  int doubled = ink % 2 == 0 ? inkLeft + ink / 2 : INT32_MAX;  // drawn at two output columns
+  if (doubled != INT32_MAX) ++ink;
+  auto sourceColumn = [&](int inkX) { return inkLeft + inkX - (inkLeft + inkX > doubled ? 1 : 0); };
   const int margin = 1;
-  int width = inkRight - inkLeft + margin + 1;
+  int width = ink + margin + 1;
   width += width & 1;
   // The level caption copies a 28 px digit whole into its 28x28 digit places,
   // so those digits fill the cell, ink centred. The shift is even, which keeps
@@ -144,7 +164,9 @@ void BakeGlyph(FT_Face face, FT_Stroker stroker, const SStyle& style, const SSiz
     // A light band near the top gives the letters some shine.
     SRgb colour = Mix(style.top, style.bottom, t * t * (3 - 2 * t));
     for (int x = 0; x < width; ++x) {
-      int gx = x - padLeft - margin + inkLeft, gy = y - size.baseline;
+      int inkX = x - padLeft - margin;
+      if (inkX < 0 || inkX >= ink) continue;
+      int gx = sourceColumn(inkX), gy = y - size.baseline;
       int f = fill.At(gx, gy), s = border.At(gx, gy);
       int a = std::max(f, s);
       if (a == 0) continue;

@@ -1,6 +1,7 @@
 // effects sheet: a contact sheet of an effect set for reviewing art. One row
 // per effect, in file order: its name, frame count and duration, then every
-// key frame as the game presents it at that frame's start, each cut to the
+// key frame as the game presents it at that frame's start (its opacity and
+// colour included, over a neutral grey), each cut to the
 // box that the effect's pictures cover over the whole cycle.
 #include <algorithm>
 #include <climits>
@@ -121,7 +122,11 @@ SRow RenderRow(const char* name, CEffectData* effect) {
   int w = std::min(box.x1 - box.x0, SCREEN_WIDTH), h = std::min(box.y1 - box.y0, SCREEN_HEIGHT);
   CEffectStage stage(effect, -box.x0, -box.y0, kStageFill);
   for (int f = 0; f < effect->frameCount; ++f) {
-    int64_t start = static_cast<int64_t>(effect->duration) * f / effect->frameCount;
+    // The first moment the game counts as frame f: its start rounded up, so
+    // that a duration the frames do not divide never lands on the last moment
+    // of the frame before, past the end of that frame's glide (where the
+    // opacity runs beyond its next key frame's).
+    int64_t start = (static_cast<int64_t>(effect->duration) * f + effect->frameCount - 1) / effect->frameCount;
     const CImage& screen = stage.Frame(static_cast<uint32_t>(start));
     SRgbaPicture all = PictureFromImage(screen, nullptr);
     SRgbaPicture cut;

@@ -166,18 +166,31 @@ std::vector<uint32_t> StraightArgb(const CCanvas& canvas) {
   return out;
 }
 
-std::string WindowIconSource(const CCanvas& canvas) {
-  std::vector<uint32_t> argb = StraightArgb(canvas);
+// The window's icons, every size of the set: window managers that take
+// several (X11's _NET_WM_ICON) pick the one each place needs; the 64 px one
+// is the icon for those that take one.
+std::string WindowIconSource(const std::vector<std::pair<int, std::vector<uint32_t>>>& icons) {
   std::ostringstream s;
-  s << "// Written by gen_icons: the window's icon, " << canvas.width() << "x" << canvas.height()
-    << " straight ARGB.\n#include \"platform/sdl/window_icon.h\"\n\nnamespace {\nconst uint32_t kPixels[] = {";
+  s << "// Written by gen_icons: the window's icons, straight ARGB.\n#include \"platform/sdl/window_icon.h\"\n\n"
+       "namespace {\n";
   char word[16];
-  for (size_t i = 0; i < argb.size(); ++i) {
-    std::snprintf(word, sizeof word, "0x%08X,", argb[i]);
-    s << (i % 8 ? " " : "\n    ") << word;
+  for (const auto& [size, argb] : icons) {
+    s << "const uint32_t kPixels" << size << "[] = {";
+    for (size_t i = 0; i < argb.size(); ++i) {
+      std::snprintf(word, sizeof word, "0x%08X,", argb[i]);
+      s << (i % 8 ? " " : "\n    ") << word;
+    }
+    s << "\n};\n";
   }
-  s << "\n};\nconst SWindowIconPixels kIcon = {" << canvas.width() << ", " << canvas.height()
-    << ", kPixels};\n}  // namespace\n\nconst SWindowIconPixels* GeneratedWindowIcon() { return &kIcon; }\n";
+  s << "const SWindowIconPixels kIcons[] = {";
+  int chosen = 0;
+  for (size_t i = 0; i < icons.size(); ++i) {
+    const int size = icons[i].first;
+    if (size == kWindowIconSize) chosen = static_cast<int>(i);
+    s << "\n    {" << size << ", " << size << ", kPixels" << size << "},";
+  }
+  s << "\n};\n}  // namespace\n\nconst SWindowIconPixels* GeneratedWindowIcon() { return &kIcons[" << chosen
+    << "]; }\nSWindowIconSet GeneratedWindowIconSet() { return {" << icons.size() << ", kIcons}; }\n";
   return s.str();
 }
 
@@ -191,13 +204,15 @@ int main(int argc, char** argv) {
   try {
     fs::path out = argv[1];
     std::string name = argv[2];
+    std::vector<std::pair<int, std::vector<uint32_t>>> icons;
     for (int size : kSizes) {
       CCanvas canvas(size, size);
       DrawIcon(canvas);
       std::string dir = std::to_string(size) + "x" + std::to_string(size);
       canvas.SavePng(out / "hicolor" / dir / "apps" / (name + ".png"));
-      if (size == kWindowIconSize) WriteText(argv[3], WindowIconSource(canvas));
+      icons.emplace_back(size, StraightArgb(canvas));
     }
+    WriteText(argv[3], WindowIconSource(icons));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "gen_icons: %s\n", e.what());
     return 1;

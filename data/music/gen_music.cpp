@@ -1,6 +1,6 @@
-// gen_music SCORE OUT.xm: arranges a text score into an XM module, mixed so
-// that its loudest moment peaks at the score's level (default -6 dBFS), and
-// prints its figures. gen_music --dump SCORE prints the patterns as a tracker
+// gen_music SCORE OUT.xm: arranges a text score into an XM module, mixed to
+// the loudness every piece shares, unless that would take its peak above the
+// score's level (default -6 dBFS). Prints its figures. gen_music --dump SCORE prints the patterns as a tracker
 // shows them, to check what a score became.
 #include <libopenmpt/libopenmpt.hpp>
 
@@ -53,6 +53,12 @@ SFigures Measure(const std::string& bytes, bool loops) {
 
 double Db(double v) { return v > 0 ? 20 * std::log10(v) : -999; }
 
+// The RMS every piece is mixed to, so that going from world to world (and to
+// a boss, a bonus level, the menus, from the loading tune to the menu's)
+// brings no step in loudness. The busiest scores reach it only just below
+// their peak level.
+constexpr double kLoopRmsDb = -21.5;
+
 void Dump(const SXmModule& m) {
   static const char* kNames[12] = {"C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"};
   for (size_t o = 0; o < m.orders.size(); ++o) {
@@ -103,6 +109,7 @@ int main(int argc, char** argv) {
     // One gain on every sample brings the mix to its level; samples were made
     // at 90% of full scale, so a gain above 1.1 would clip them.
     double gain = std::pow(10.0, song.peakDb / 20) / raw.peak;
+    gain = std::min(gain, std::pow(10.0, kLoopRmsDb / 20) / raw.rms);
     if (gain > 1.1) {
       std::fprintf(stderr, "gen_music: %s peaks at %.1f dBFS at most (turn channels up)\n", name.c_str(),
                    Db(raw.peak * 1.1));

@@ -42,6 +42,8 @@ inline constexpr double kBigPeak = -4;
 inline constexpr double kBusyPeak = -5;
 // Monsters one blast kills start in the same frame: copies add up exactly.
 inline constexpr double kStackPeak = -10;
+// The jumps: square waves, dense, played all the time; below the blast's RMS.
+inline constexpr double kJumpPeak = -8.5;
 // Coins taken in a run, five or six overlapping.
 inline constexpr double kRunPeak = -13;
 

@@ -75,7 +75,9 @@ SSound HeroJump() {
   Wave w = Osc(EWave::Square, 0.26, CCurve::Exp({{0, 300}, {0.15, 700}, {0.26, 780}}));
   LowPass(w, 6000);
   Amp(w, CCurve::Exp({{0, 0.01}, {0.004, 1}, {0.06, 0.6}, {0.26, 0.002}}));
-  return Mono(w);
+  // A square wave is dense: it plays at every jump, so it sits below the
+  // bomb blast in loudness, not only in peak.
+  return Mono(w, kJumpPeak);
 }
 
 // Super jump: an octave up and longer, with a second voice a fifth above and
@@ -88,7 +90,7 @@ SSound HeroSuperJump() {
   LowPass(w, 7000);
   Amp(w, CCurve::Exp({{0, 0.01}, {0.005, 1}, {0.12, 0.7}, {len, 0.002}}));
   Mix(w, Chime(2800, 0.2, 0.15, 51), 0.16, 0.25);
-  return Mono(w);
+  return Mono(w, kJumpPeak + 1);
 }
 
 // Not played by the game, kept for the set: a slide whistle falling away.

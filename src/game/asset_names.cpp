@@ -151,4 +151,7 @@ const SMenuPicture kMenuPictures[MENU_PIC_COUNT] = {
     {"GFX\\INTERFACE\\MENU\\HELP_BUTTONS_RIGHT_FIRE.img", "GFX\\INTERFACE\\MENU\\m_HELP_BUTTONS_RIGHT.img"},
     {"GFX\\INTERFACE\\MENU\\flag_on.img", "GFX\\INTERFACE\\MENU\\m_flag_on.img"},
     {"GFX\\INTERFACE\\MENU\\flag_off.img", "GFX\\INTERFACE\\MENU\\m_flag_off.img"},
+    {"GFX\\INTERFACE\\MENU\\Tally_panel.img", "GFX\\INTERFACE\\MENU\\m_Tally_panel.img"},
+    {"GFX\\INTERFACE\\MENU\\Scores_panel.img", "GFX\\INTERFACE\\MENU\\m_Scores_panel.img"},
+    {"GFX\\INTERFACE\\MENU\\Exit_picture.img", "GFX\\INTERFACE\\MENU\\m_Exit_picture.img"},
 };

@@ -55,6 +55,10 @@ enum EMenuPicture : int {
   MENU_PIC_ARROW_RIGHT_PRESSED,
   MENU_PIC_FLAG_ON,
   MENU_PIC_FLAG_OFF,
+  // Panels of the level-complete and high-score forms, the exit question's picture.
+  MENU_PIC_TALLY_PANEL,
+  MENU_PIC_SCORES_PANEL,
+  MENU_PIC_EXIT_PICTURE,
   MENU_PIC_COUNT
 };
 extern const SMenuPicture kMenuPictures[MENU_PIC_COUNT];

@@ -419,6 +419,7 @@ bool CMenu::FormStep() {
     ChangeForm(FORM_GAME_PROCESS);
   }
   ShowGameOver(Is(GetFormName(), FORM_GAME_OVER));
+  ShowExitPicture(Is(GetFormName(), FORM_CONFIRM_EXIT));
   ShowTally(Is(GetFormName(), FORM_LEVEL_COMPLETE));
   bool highScores = Is(GetFormName(), FORM_HIGH_SCORES);
   if (highScores && !HighScoreStep()) result = false;

@@ -151,8 +151,10 @@ public:
   std::unique_ptr<CSprite> secondLogo, makerLogo;
   std::unique_ptr<CTextSprite> captionText, buttonTextSprite[MENU_BUTTONS], hintText[2], versionText;
   // High scores.
+  std::unique_ptr<CSprite> scoresPanel;
   std::unique_ptr<CTextSprite> scoreHeaders[3], scoreRule, scoreRows[HIGH_SCORES_COUNT][3], nameCursorText;
   // Level complete.
+  std::unique_ptr<CSprite> tallyPanel;
   CEffectSlot coinIcons[3];
   CEffectData* coinIconEffects[3] = {};
   std::unique_ptr<CTextSprite> coinLines[3], allCoinsLine, levelScoreLine, totalScoreLine;
@@ -163,6 +165,8 @@ public:
   std::unique_ptr<CTextSprite> levelNumberText, lockedNotice;
   std::unique_ptr<CSprite> thumbnailSprite, thumbnailFrame, leftArrow, rightArrow;
   CImage thumbnails[CAMPAIGN_LEVELS];
+  // The exit question.
+  std::unique_ptr<CSprite> exitPicture;
   // Options.
   std::unique_ptr<CSprite> optionFlags[2];
   // The closing text of the game-complete form.
@@ -192,6 +196,7 @@ private:
   void ShowTally(bool show);
   void FillTally();
   void ShowHighScores(bool show);
+  void ShowExitPicture(bool show);
   void ShowGameOver(bool show);
   // The selected level's thumbnail and number.
   void ShowSelectedLevel();

@@ -94,6 +94,7 @@ void CMenu::CreateElements() {
   versionText = text(540, 400, 10, "V 2.0", blue20, true);
 
   // High scores.
+  scoresPanel = sprite(MENU_PIC_SCORES_PANEL, 18, 67, 7, false);
   scoreHeaders[0] = text(HIGH_SCORE_COLUMNS[0], 70, 9, "МЕСТО"_cp1251, blue20, false);
   scoreHeaders[1] = text(HIGH_SCORE_COLUMNS[1], 70, 9, "ИМЯ"_cp1251, blue20, false);
   scoreHeaders[2] = text(HIGH_SCORE_COLUMNS[2], 70, 9, "ОЧКИ"_cp1251, blue20, false);
@@ -105,7 +106,8 @@ void CMenu::CreateElements() {
                                placeholders[c], blue20, false);
   nameCursorText = text(0, 0, 9, "_", rose20, false);
 
-  // Level complete.
+  // Level complete: the tally stands on a panel of its own over the level.
+  tallyPanel = sprite(MENU_PIC_TALLY_PANEL, 22, 84, 7, false);
   CEffectSet* bonuses = r.GetBonusesEffects();
   for (int i = 0; i < 3; ++i) {
     coinIconEffects[i] = bonuses ? bonuses->Find(COIN_ICON_NAMES[i]) : nullptr;
@@ -130,6 +132,9 @@ void CMenu::CreateElements() {
   leftArrow = sprite(MENU_PIC_ARROW_LEFT, 30, 174, 10, false);
   rightArrow = sprite(MENU_PIC_ARROW_RIGHT, 336, 174, 10, false);
 
+  // The exit question.
+  exitPicture = sprite(MENU_PIC_EXIT_PICTURE, 20, 86, 1, false);
+
   // Options.
   optionFlags[0] = sprite(MENU_PIC_FLAG_OFF, 471, 216, 10, false);
   optionFlags[1] = sprite(MENU_PIC_FLAG_OFF, 501, 283, 10, false);
@@ -139,6 +144,9 @@ void CMenu::CreateElements() {
 
 void CMenu::DestroyElements() {
   textPages.reset();
+  exitPicture.reset();
+  tallyPanel.reset();
+  scoresPanel.reset();
   for (auto& f : optionFlags) f.reset();
   leftArrow.reset();
   rightArrow.reset();
@@ -267,6 +275,7 @@ void CMenu::FillTally() {
 
 void CMenu::ShowTally(bool show) {
   if (!coinLines[0]) return;
+  tallyPanel->SetVisible(show);
   for (int i = 0; i < 3; ++i) {
     coinIcons[i].SetVisible(show);
     coinLines[i]->SetVisible(show);
@@ -294,8 +303,13 @@ void CMenu::RefreshHighScoreRows() {
   }
 }
 
+void CMenu::ShowExitPicture(bool show) {
+  if (exitPicture) exitPicture->SetVisible(show);
+}
+
 void CMenu::ShowHighScores(bool show) {
   if (!scoreRule) return;
+  scoresPanel->SetVisible(show);
   for (auto& h : scoreHeaders) h->SetVisible(show);
   scoreRule->SetVisible(show);
   for (auto& row : scoreRows)

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "game/asset_names.h"
 #include "graphics/image.h"
 #include "resources/pack.h"
+#include "support/temp_dir.h"
+#include "tools/tool_runner.h"
 
 namespace {
 
@@ -338,6 +341,93 @@ TEST_F(ArtBosses, BossesAreDrawnBetweenTheMonstersAndTheHero) {
       }
       EXPECT_TRUE(body) << set.GetName(i);
     }
+  }
+}
+
+// The rows a key frame inks at least half, relative to its effect's position:
+// [top, bottom), or an empty range.
+std::pair<int, int> InkedRows(const SEffectKeyFrame& k) {
+  int top = INT_MAX, bottom = INT_MIN;
+  if (!Shows(k)) return {top, bottom};
+  const CImage* m = Drawn(k);
+  for (int y = 0; y < m->height; ++y)
+    for (int x = 0; x < m->width; ++x)
+      if (m->Row8(y)[x] >= 128) {
+        top = std::min(top, k.y + y);
+        bottom = std::max(bottom, k.y + y + 1);
+      }
+  return {top, bottom};
+}
+
+// The game stands the life row's cells at y 62 and each boss where its level
+// sends it; no boss resting at a waypoint reaches up into the row's gems
+// (the gems of a lost life flying apart may cross it).
+TEST_F(ArtBosses, TheLifeRowStaysClearOfEveryBossAtItsWaypoints) {
+  CPack game;
+  ASSERT_TRUE(game.Load((kFx + "game.pack").c_str()));
+  CEffectSet all;
+  {
+    CLogCapture quiet;
+    all.Load(&game, others_.get(), others_->FindFile("EFFECTS\\bossAll.effects"));
+  }
+  constexpr int kRowY = 62;
+  int rowTop = INT_MAX, rowBottom = INT_MIN;
+  for (int i = 0; i < all.GetCount(); ++i) {
+    const std::string name = all.GetName(i);
+    if (name != "BOSS_LIVE_CELL") continue;
+    const CEffectData* e = all.GetEffect(i);
+    for (int l = 0; l < e->layerCount; ++l)
+      for (int f = 0; f < e->frameCount; ++f) {
+        auto [top, bottom] = InkedRows(Layer(e, l)->frames[f]);
+        if (top >= bottom) continue;
+        rowTop = std::min(rowTop, kRowY + top);
+        rowBottom = std::max(rowBottom, kRowY + bottom);
+      }
+  }
+  ASSERT_LT(rowTop, rowBottom) << "the life row draws nothing";
+  EXPECT_GE(rowTop, 0) << "the life row leaves the screen";
+
+  CTempDir dir("zandrel-boss-row");
+  for (int boss = 1; boss <= 5; ++boss) {
+    SCOPED_TRACE("boss " + std::to_string(boss));
+    // How far the boss's body reaches above its anchor, in anything it shows
+    // standing, moving or shooting (not the light of a teleport, which ends
+    // it, nor its death).
+    int reach = INT_MAX;
+    const CEffectSet& set = Set(boss);
+    for (int i = 0; i < set.GetCount(); ++i) {
+      const std::string name = set.GetName(i);
+      if (name.find("DIE") != std::string::npos || name.find("TELEPORT") != std::string::npos) continue;
+      const CEffectData* e = set.GetEffect(i);
+      for (int f = 0; f < e->frameCount; ++f) {
+        SCover body = Body(e, f);
+        if (!body.Empty()) reach = std::min(reach, body.y0);
+      }
+    }
+    // Where it rests in play: the trace's boss rows without motion. The trace
+    // gives the middle of the boss's 128 px box; its pictures stand on the
+    // box's bottom.
+    const std::string level = dir.File("boss.qxlscr10"), trace = dir.File("boss.csv");
+    ASSERT_EQ(RunTool({"pack", "extract", kFx + "others.pack", Format("LEVELS\\level%03d.qxlscr10", 120 + boss), level})
+                  .code,
+              0);
+    SRunResult play = RunTool({"level", "play", "--data", std::string(ZANDREL_BUILD_DATA_DIR), level, "--ms", "40000",
+                               "--seed", "7", "--trace", trace});
+    ASSERT_EQ(play.code, 0) << play.err;
+    std::istringstream rows(ReadWholeFile(trace));
+    std::string line;
+    std::getline(rows, line);  // the header
+    double highest = 1e9;
+    int resting = 0;
+    while (std::getline(rows, line)) {
+      double ms, slot, kind, x, y, vx, vy;
+      if (std::sscanf(line.c_str(), "%lf,%lf,%lf,%lf,%lf,%lf,%lf", &ms, &slot, &kind, &x, &y, &vx, &vy) != 7) continue;
+      if (kind != 20 || vx != 0 || vy != 0) continue;
+      ++resting;
+      highest = std::min(highest, y + 64);
+    }
+    ASSERT_GT(resting, 0) << "the boss never rests";
+    EXPECT_GE(highest + reach, rowBottom) << "the boss's top at its highest waypoint";
   }
 }
 

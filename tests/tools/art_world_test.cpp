@@ -64,6 +64,26 @@ protected:
     return image;
   }
 
+  // How far the blue 28 font's widest digit advances the pen.
+  static int DigitAdvance() {
+    CFont font;
+    font.Load("GFX\\INTERFACE\\FONTS\\FONT_BLUE_28X28\\", Menu(), 28);
+    int advance = 0;
+    for (uint8_t d = '0'; d <= '9'; ++d) advance = std::max(advance, font.GetRight(d) - font.GetLeft(d));
+    return advance;
+  }
+  // The rows a mask covers (alpha above a faint edge).
+  static int InkHeight(const CImage& mask) {
+    int top = mask.height, bottom = -1;
+    for (int y = 0; y < mask.height; ++y)
+      for (int x = 0; x < mask.width; ++x)
+        if (mask.Row8(y)[x] > 64) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    return bottom - top + 1;
+  }
+
   static std::vector<std::unique_ptr<CPack>> packs_;
 };
 std::vector<std::unique_ptr<CPack>> ArtWorld::packs_;
@@ -215,6 +235,12 @@ TEST_F(ArtWorld, CaptionsDrawTheDigitPlacesAndLastWhatTheGameTimes) {
     EXPECT_EQ(place->height, 28);
     EXPECT_EQ(place->pitch, k < 3 ? 56 : 28);
   }
+  // The word is set near the digits' size (its picture holds a drop shadow
+  // 4 px down), so that "УРОВЕНЬ 23" reads as one caption.
+  int wordInk = InkHeight(*Load(Game(), "GFX\\EFFECTS\\EFFECTS_LEVEL\\m_level.img"));
+  int digitInk = InkHeight(*Load(Menu(), "GFX\\INTERFACE\\FONTS\\FONT_BLUE_28X28\\m_0.img"));
+  EXPECT_LE(wordInk - 4, digitInk + 2);
+  EXPECT_GE(wordInk - 4, digitInk - 4);
   SScores scores(Game(), Others());
   for (int n = 1; n <= 5; ++n) {
     std::string name = Format("LEVEL_%02d", n);
@@ -232,6 +258,24 @@ TEST_F(ArtWorld, CaptionsDrawTheDigitPlacesAndLastWhatTheGameTimes) {
       }
       EXPECT_TRUE(drawn) << name << " place " << k + 1;
     }
+    // The places stand as far apart as the font's own digits advance, so a
+    // number reads as one, on one line.
+    int placeX[3] = {}, placeY[3] = {};
+    for (int k = 0; k < 3; ++k) {
+      CImage place;
+      ASSERT_TRUE(place.LoadFromPack(Game(), kCaptionImageNames[k]));
+      for (int l = 0; l < e->layerCount; ++l) {
+        const SEffectKeyFrame& f = Layer(e, l)->frames[e->frameCount * 3 / 4];
+        if (f.picture && f.picture->pixels == place.pixels && f.kind != EFFECT_KIND_FILL) {
+          placeX[k] = f.x;
+          placeY[k] = f.y;
+        }
+      }
+    }
+    EXPECT_EQ(placeX[1] - placeX[0], DigitAdvance()) << name;
+    EXPECT_EQ(placeX[2] - placeX[1], DigitAdvance()) << name;
+    EXPECT_EQ(placeY[0], placeY[1]) << name;
+    EXPECT_EQ(placeY[1], placeY[2]) << name;
     // It ends invisible, so the glide back to its first key frame never shows.
     EXPECT_TRUE(Invisible(e, 0)) << name;
     EXPECT_TRUE(Invisible(e, e->frameCount - 1)) << name;
@@ -335,6 +379,64 @@ TEST_F(ArtWorld, MenuPicturesFitTheirPlaces) {
       if (leftMask->Row8(y)[x]) {
         EXPECT_LT(30 + x, 122) << x << "," << y;
       }
+}
+
+// The frame's pictures on one draw layer are drawn in no fixed order among
+// themselves: where two that show together overlap, they agree pixel for
+// pixel. The hero stays below the caption bar, and the version stands on one
+// plate, off any outline.
+TEST_F(ArtWorld, MenuPicturesOfOneLayerAgreeWhereTheyMeet) {
+  struct SPlaced {
+    EMenuPicture which;
+    int x, y;
+  };
+  const SPlaced layer7[] = {{MENU_PIC_BOTTOM_BAR, 0, 402},   {MENU_PIC_RIGHT_TOP, 418, 14},
+                            {MENU_PIC_RIGHT_BOTTOM, 452, 194}, {MENU_PIC_CAPTION_BAR, 108, 18},
+                            {MENU_PIC_TALLY_PANEL, 22, 84},   {MENU_PIC_SCORES_PANEL, 18, 67}};
+  struct SLoaded {
+    std::unique_ptr<CImage> picture, mask;
+    int x, y;
+    bool Covers(int sx, int sy) const {
+      int px = sx - x, py = sy - y;
+      return px >= 0 && py >= 0 && px < mask->width && py < mask->height && mask->Row8(py)[px] != 0;
+    }
+    uint16_t At(int sx, int sy) const { return picture->Row16(sy - y)[sx - x]; }
+  };
+  std::vector<SLoaded> placed;
+  for (const SPlaced& p : layer7)
+    placed.push_back({Load(Menu(), kMenuPictures[p.which].picture), Load(Menu(), kMenuPictures[p.which].mask), p.x, p.y});
+  for (size_t a = 0; a < placed.size(); ++a)
+    for (size_t b = a + 1; b < placed.size(); ++b) {
+      if (layer7[a].which == MENU_PIC_TALLY_PANEL && layer7[b].which == MENU_PIC_SCORES_PANEL) continue;  // two forms
+      int clashes = 0;
+      for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+          if (placed[a].Covers(x, y) && placed[b].Covers(x, y) && placed[a].At(x, y) != placed[b].At(x, y)) ++clashes;
+      EXPECT_EQ(clashes, 0) << kMenuPictures[layer7[a].which].picture << " and " << kMenuPictures[layer7[b].which].picture;
+    }
+  // The hero picture (2, 11) differs from the background only below the
+  // caption bar's plate.
+  auto hero = Load(Menu(), kMenuPictures[MENU_PIC_HERO].picture);
+  auto background = Load(Bg6(), Format(kBackgroundFormat, 6));
+  const SLoaded& caption = placed[3];
+  int hidden = 0;
+  for (int y = 0; y < hero->height; ++y)
+    for (int x = 0; x < hero->width; ++x)
+      if (caption.Covers(2 + x, 11 + y) && hero->Row16(y)[x] != background->Row16(11 + y)[2 + x]) ++hidden;
+  EXPECT_EQ(hidden, 0) << "pixels of the hero under the caption bar";
+  // Under the version's ink the frame shows plate, not an outline or the
+  // background.
+  CFont blue20;
+  blue20.Load("GFX\\INTERFACE\\FONTS\\FONT_BLUE_20X20\\", Menu(), 20);
+  const int versionRight = 540 + blue20.GetTextWidth("V 2.0") - 10;
+  for (int y = 400 + 3; y < 400 + 17; ++y)
+    for (int x = 540; x < versionRight; ++x) {
+      const SLoaded* under = placed[2].Covers(x, y) ? &placed[2] : placed[0].Covers(x, y) ? &placed[0] : nullptr;
+      ASSERT_NE(under, nullptr) << x << "," << y;
+      uint16_t p = under->At(x, y);
+      EXPECT_GT(Channel(p, 0) + Channel(p, 1) + Channel(p, 2), 3 * 0x90) << "an edge under the version at " << x << ","
+                                                                        << y;
+    }
 }
 
 // --- the thumbnail generator on a stage of its own ---
@@ -448,12 +550,29 @@ TEST(ArtEffectsSheet, OneRowPerEffectWithItsKeyFramesInOrder) {
   g.file = "green.img";
   one.frames.push_back(g);
   still.layers = {one};
-  file.effects = {move, still};
+  // FADE: a blue square fading out over six key frames in 250 ms, which the
+  // frames do not divide; the last is invisible.
+  SEffectFileEffect fade;
+  fade.name = "FADE";
+  fade.frameCount = 6;
+  fade.duration = 250;
+  SEffectFileLayer fading;
+  for (int i = 0; i < 6; ++i) {
+    SEffectFileFrame f;
+    f.opacity = i < 5 ? 255 - 45 * i : 0;
+    f.folder = "GFX\\T\\";
+    f.file = "blue.img";
+    fading.frames.push_back(f);
+  }
+  fade.layers = {fading};
+  file.effects = {move, still, fade};
   CPackWriter w;
   w.Add("GFX\\T\\red.img", EncodeImageFile(8, 8, std::vector<uint16_t>(64, 0xF800).data()));
   w.Add("GFX\\T\\m_red.img", EncodeMaskFile(8, 8, std::vector<uint8_t>(64, 255).data()));
   w.Add("GFX\\T\\green.img", EncodeImageFile(6, 4, std::vector<uint16_t>(24, 0x07E0).data()));
   w.Add("GFX\\T\\m_green.img", EncodeMaskFile(6, 4, std::vector<uint8_t>(24, 255).data()));
+  w.Add("GFX\\T\\blue.img", EncodeImageFile(8, 8, std::vector<uint16_t>(64, 0x001F).data()));
+  w.Add("GFX\\T\\m_blue.img", EncodeMaskFile(8, 8, std::vector<uint8_t>(64, 255).data()));
   w.Add("EFFECTS\\t.effects", WriteEffectsText(file));
   std::string pack = dir.File("t.pack");
   WriteWholeFile(pack, w.Build());
@@ -461,7 +580,7 @@ TEST(ArtEffectsSheet, OneRowPerEffectWithItsKeyFramesInOrder) {
   std::string png = dir.File("sheet.png");
   SRunResult r = RunTool({"effects", "sheet", pack, pack, "EFFECTS\\t.effects", png});
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, "2 effects\n");
+  EXPECT_EQ(r.out, "3 effects\n");
   // Read back through the tool's own PNG reader.
   std::string img = dir.File("sheet.img");
   ASSERT_EQ(RunTool({"img", "from-png", png, img}).code, 0);
@@ -496,6 +615,12 @@ TEST(ArtEffectsSheet, OneRowPerEffectWithItsKeyFramesInOrder) {
       }
   EXPECT_GT(greenRow, redRow + 8);
   EXPECT_EQ(greens, 6);
+  // Each of FADE's frames is drawn with its opacity: only the first shows the
+  // square whole, the invisible last one not at all.
+  int blues = 0;
+  for (int y = greenRow; y < sheet.height; ++y)
+    for (int x = 0; x < sheet.width; ++x) blues += at(x, y) == 0x001F;
+  EXPECT_EQ(blues, 64);
 
   // --scale enlarges the whole sheet.
   std::string big = dir.File("big.png");

@@ -163,6 +163,60 @@ TEST(OpenDataSet, TextCommandsMeasureAndDrawWithTheBuiltFonts) {
   EXPECT_TRUE(FailsWith(RunTool({"text", "width", "--data", dir.Path(), "blue20", "A"}), "no readable FX/menu.pack"));
 }
 
+// The blank columns between the letters of a word as the text sprite draws
+// it. A column is blank where no glyph covers it: the blend works on pixel
+// pairs and leaves an alpha of 1 beside a covered pixel, never more.
+std::vector<int> LetterGaps(const CFont& font, const std::string& word) {
+  int width = font.GetTextWidth(word.c_str()) / 2 * 2 + 6;
+  CImage picture, alpha;
+  picture.Create(width, font.GetCellSize(), IMG_FORMAT_RGB565);
+  alpha.Create(width, font.GetCellSize(), IMG_FORMAT_ALPHA);
+  for (int y = 0; y < alpha.height; ++y) std::fill_n(alpha.Row8(y), alpha.width, 0);
+  font.DrawText(picture, alpha, 0, 0, word.c_str());
+  std::vector<int> gaps;
+  int run = -1;  // blank columns since the last ink; -1 before the first
+  for (int x = 0; x < width; ++x) {
+    bool inked = false;
+    for (int y = 0; y < alpha.height && !inked; ++y) inked = alpha.Row8(y)[x] > 1;
+    if (inked) {
+      if (run > 0) gaps.push_back(run);
+      run = 0;
+    } else if (run >= 0) {
+      ++run;
+    }
+  }
+  return gaps;
+}
+
+TEST(OpenDataSet, EveryFontSpacesItsLettersEvenly) {
+  auto menu = BuiltPack("menu.pack");
+  ASSERT_TRUE(menu);
+  // Pairs where a bar, an arm or a diagonal overhangs the next letter, and
+  // the words of the menus where an uneven advance showed.
+  const char* const words[] = {"ТЬ",        "ГЛ",    "TY",     "АУ",    "Г.",     "EMPTY",  "МЕСТО",
+                               "ГЛАВАРЬ",   "ОЧКИ",  "ЖИЗНИ",  "УРОВЕНЬ", "AVATAR", "LYTTLE", "ТУЛУП",
+                               "ГОРОД",     "ЁЖ",    "Э-ФЛЯГА", "1234567890", "W.A.Y", "ПОМОЩЬ", "(Т/Г)"};
+  for (int f = 0; f < 4; ++f) {
+    CFont font;
+    font.Load(kFontFolders[f], menu.get(), kCellSizes[f]);
+    int narrowest = INT32_MAX, widest = 0;
+    for (const char* word : words) {
+      std::string text = Utf8ToCp1251(word);
+      std::vector<int> gaps = LetterGaps(font, text);
+      // Every letter leaves at least one blank column before the next.
+      EXPECT_EQ(gaps.size(), text.size() - 1) << kFontFolders[f] << " " << word;
+      for (int gap : gaps) {
+        narrowest = std::min(narrowest, gap);
+        widest = std::max(widest, gap);
+        EXPECT_LE(gap, 2 * *std::min_element(gaps.begin(), gaps.end())) << kFontFolders[f] << " " << word;
+      }
+    }
+    // Across the font, too: no letter carries more room after it than another.
+    EXPECT_LE(widest, 2 * narrowest) << kFontFolders[f];
+    EXPECT_EQ(widest, narrowest) << kFontFolders[f];
+  }
+}
+
 std::map<std::string, std::string> Tree(const fs::path& root) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(root))

@@ -84,6 +84,18 @@ double RmsDb(const SWav& w, double from, double to) {
   return rms > 0 ? 20 * std::log10(rms / 32768) : -200;
 }
 
+// RMS in dBFS of left minus right over the whole of a stereo render.
+double SideDb(const SWav& w) {
+  double sum = 0;
+  const size_t frames = w.channels == 2 ? w.Frames() : 0;
+  for (size_t i = 0; i < frames; ++i) {
+    const double d = double(w.values[2 * i]) - w.values[2 * i + 1];
+    sum += d * d;
+  }
+  const double rms = frames ? std::sqrt(sum / double(frames)) : 0;
+  return rms > 0 ? 20 * std::log10(rms / 32768) : -200;
+}
+
 struct SRender {
   double seconds = -1;
   double peakDb = 0;
@@ -217,6 +229,15 @@ private:
 // sounds asked for between two pulls start together at the next one. The
 // limiter keeps them under full scale; the levels keep it from squeezing the
 // mix by more than a few dB.
+// The jump plays at every hop: it stays below the bomb blast in loudness,
+// whatever their peaks say.
+TEST(BuiltSoundFiles, TheJumpsSitBelowTheBlast) {
+  CTempDir dir("zandrel-jumps");
+  const double blast = Render(BuiltPath("FX\\SOUNDS\\Bomb_blast.wav"), dir).rmsDb;
+  EXPECT_LT(Render(BuiltPath("FX\\SOUNDS\\Hero_jump.wav"), dir).rmsDb, blast - 1);
+  EXPECT_LT(Render(BuiltPath("FX\\SOUNDS\\Hero_super_jump.wav"), dir).rmsDb, blast - 1);
+}
+
 TEST(GameMix, TheLoudestMomentsNeedTheLimiterOnlyALittle) {
   struct Scene {
     const char* what;
@@ -478,6 +499,39 @@ TEST_P(BuiltMusic, RendersClearAndLoopsOrEnds) {
   const double again = RmsDb(r.wav, loopStart + 0.5, loopStart + 6.5);
   EXPECT_GT(after, -30.0);
   EXPECT_NEAR(after, again, 1.0);
+  // A stereo image: bass and kick in the middle, the other parts placed to
+  // either side, never so far that one side carries a part alone.
+  ASSERT_EQ(r.wav.channels, 2);
+  const double below = RmsDb(r.wav, 0, 1e9) - SideDb(r.wav);
+  EXPECT_GE(below, 12.0) << "left minus right against the mix";
+  EXPECT_LE(below, 30.0) << "left minus right against the mix";
+}
+
+// Going from one world to another, to a boss, a bonus level or the menus
+// (from the loading tune, too) brings no step in loudness, and no piece
+// passes the music's peak.
+TEST(BuiltMusicLevels, EveryModuleSitsAtOneLoudness) {
+  CTempDir dir("zandrel-music-levels");
+  double quietest = 0, loudest = -200;
+  int loops = 0;
+  std::vector<SSoundMusicEntry> modules(std::begin(SOUND_MUSIC_TABLE), std::end(SOUND_MUSIC_TABLE));
+  modules.push_back({"FX\\MUSIC\\Loading.xm", false});
+  for (const SSoundMusicEntry& e : modules) {
+    loops += e.loop;
+    const std::string file = BuiltPath(e.file);
+    const std::string bytes = ReadWholeFile(file);
+    ASSERT_GT(bytes.size(), 336u) << file;
+    std::ostringstream quiet;
+    openmpt::module module(bytes.data(), bytes.size(), quiet);
+    const SRender r = e.loop ? Render(file, dir, {"--loop", "--seconds", std::to_string(int(module.get_duration_seconds()))})
+                             : Render(file, dir);
+    EXPECT_LE(r.peakDb, -5.95) << file;
+    quietest = std::min(quietest, r.rmsDb);
+    loudest = std::max(loudest, r.rmsDb);
+    RecordProperty(BaseName(e.file), std::to_string(r.rmsDb));
+  }
+  EXPECT_GE(loops, 10);
+  EXPECT_LE(loudest - quietest, 1.5) << "from " << quietest << " to " << loudest << " dBFS";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, BuiltMusic,

@@ -575,7 +575,9 @@ void Born(CBossSet& set, const std::string& name, const SLook& look, const std::
   spark.keys.push_back(set.Hide(K(ring2, 0, 0, cy)));
   while (spark.keys.size() < kFrames) spark.keys.push_back(set.Hide(K(ring2, 0, 0, cy)));
 
-  const double grow[][2] = {{0.22, 0.22}, {0.5, 0.5}, {0.8, 0.84}, {0.92, 1.14}, {1.12, 0.88}, {0.97, 1.04}};
+  // The stretch stays small: a boss is born at its first waypoint, which may
+  // stand it just under the life row.
+  const double grow[][2] = {{0.22, 0.22}, {0.5, 0.5}, {0.8, 0.84}, {0.94, 1.05}, {1.1, 0.9}, {0.98, 1.02}};
   for (int k = 0; k < 4; ++k) body.keys.push_back(set.Hide(K(rest)));
   for (int k = 0; k < 4; ++k) flash.keys.push_back(set.Hide(K(rest, 255)));
   const int whiteness[] = {255, 235, 190, 120, 60, 20};

@@ -25,6 +25,12 @@ const char* const kFolder = "GFX\\EFFECTS\\BOSS_ALL\\";
 constexpr int kCellHideMs = 550, kBurstMs = 250;
 // Life cells stand 30 px apart from their slot's left edge.
 constexpr int kCellW = 30, kCellH = 24;
+// The game stands the life row at y 62, under the HUD panels, where a boss at
+// a high waypoint reaches (horns, a flyer, the castle's flag). Its gems are
+// drawn 62 px higher instead, in the strip above the panels (y 0 to 21) that
+// no boss climbs into, and a step smaller to fit it.
+constexpr int kRowLift = -62;
+constexpr double kGemScale = 0.8;
 
 SKey K(const SPicture& p, int dx = 0, int dy = 0, int opacity = 255) {
   SKey k;
@@ -46,7 +52,10 @@ SKey Lit(const SPicture& p, int opacity, int dx = 0, int dy = 0) {
 const SPicture& Gem(CCastSet& set, const std::string& file, double shine, bool crack) {
   CCanvas c(kCellW, kCellH);
   Draw(c, [&](cairo_t* cr) {
-    const double cx = kCellW / 2.0, cy = 12;
+    const double cx = kCellW / 2.0, cy = 10;
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, kGemScale, kGemScale);
+    cairo_translate(cr, -cx, -cy);
     auto heart = [&](double s) {
       cairo_move_to(cr, cx, cy + 9 * s);
       cairo_curve_to(cr, cx - 4 * s, cy + 5 * s, cx - 10.5 * s, cy + 1 * s, cx - 10.5 * s, cy - 3.5 * s);
@@ -248,14 +257,16 @@ void MakeEffects(const fs::path& stage, const fs::path* preview) {
     std::vector<const SPicture*> glint;
     for (int k = 0; k < 3; ++k) glint.push_back(&Gem(set, Num("life_glint", k), (k + 1) / 4.0, false));
     std::vector<SKey> keys;
-    for (int i = 0; i < 10; ++i) keys.push_back(K(i < 3 ? *glint[i] : plain));
+    for (int i = 0; i < 10; ++i) keys.push_back(K(i < 3 ? *glint[i] : plain, 0, kRowLift));
     set.Effect("BOSS_LIVE_CELL", 10 * 120, LAYER_BOSS_LIVES, keys);
     // A life lost: the gem cracks, flashes and flies apart. 11 key frames of 50 ms.
     const SPicture& cracked = Gem(set, "life_cracked.img", -1, true);
     std::vector<SKey> body;
     for (int i = 0; i < 11; ++i) {
       int shake = i < 4 ? (i % 2 ? 2 : -2) : 0;
-      body.push_back(i < 4 ? K(cracked, shake) : i == 4 ? Lit(cracked, 230) : K(blank, 0, 0, 0));
+      body.push_back(i < 4 ? K(cracked, shake, kRowLift)
+                     : i == 4 ? Lit(cracked, 230, 0, kRowLift)
+                              : K(blank, 0, kRowLift, 0));
     }
     std::vector<std::vector<SKey>> layers = {body};
     std::vector<int> drawLayers = {LAYER_BOSS_LIVES};
@@ -266,7 +277,8 @@ void MakeEffects(const fs::path& stage, const fs::path* preview) {
       std::vector<SKey> keys;
       for (int i = 0; i < 11; ++i) {
         int t = i - 4;
-        int x = 14 + static_cast<int>(std::cos(a) * t * 4) / 2 * 2, y = 12 + static_cast<int>(std::sin(a) * t * 4 + t * t);
+        int x = 14 + static_cast<int>(std::cos(a) * t * 4) / 2 * 2;
+        int y = kRowLift + 10 + static_cast<int>(std::sin(a) * t * 4 + t * t);
         keys.push_back(t >= 0 && t < 6 ? K(chip, x, y, 255 - t * 40) : K(blank, x, y, 0));
       }
       layers.push_back(keys);

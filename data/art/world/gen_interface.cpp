@@ -144,19 +144,33 @@ void HudPanels(const fs::path& game) {
 
 const char* const kMenu = "GFX\\INTERFACE\\MENU\\";
 
-// The bottom bar (0, 402): hint lines on the left, the studio logos on the right.
+// The right column: the board the button plates slide out of, from (486, 194)
+// down through the bottom bar, so that the version (540, 400) and the studio
+// logos stand on one panel instead of on the bar's top edge. Drawn in screen
+// coordinates by both pictures it crosses, the same pixels in each, so their
+// order on their shared layer does not matter.
+constexpr int kColumnX = 490, kColumnY = 194;
+void RightColumn(cairo_t* cr) {
+  Plate(cr, kColumnX, kColumnY, 640 + 20 - kColumnX, 480 + 20 - kColumnY, 12, ALL, 0xD3E2FB, 0xA4BDEB, false);
+}
+
+// The bottom bar (0, 402): hint lines on the left, the studio logos on the
+// right column.
 void BottomBar(const fs::path& menu) {
   CCanvas c(640, 78);
   cairo_t* cr = c.cr();
   Plate(cr, -12, 2, 664, 90, 10, TL | TR, kPlateTop, kPlateBottom, false);
-  Groove(cr, 474, 12, 474, 74);
+  cairo_translate(cr, 0, -402);
+  RightColumn(cr);
   c.Save(menu, kMenuPictures[MENU_PIC_BOTTOM_BAR].picture, kMenuPictures[MENU_PIC_BOTTOM_BAR].mask);
 }
 
-// The caption bar (108, 18): the caption text stands at (134, 33).
+// The caption bar (108, 18): the caption text stands at (134, 33), its ink
+// from y 36 to 56. The plate runs from y 22 to 66, so that the hero's bomb
+// and the high-score panel stay clear of it.
 void CaptionBar(const fs::path& menu) {
-  CCanvas c(372, 60);
-  Plate(c.cr(), 0, 0, 368, 58, 12);
+  CCanvas c(372, 52);
+  Plate(c.cr(), 0, 4, 368, 44, 12, ALL, kPlateTop, kPlateBottom, false);
   c.Save(menu, kMenuPictures[MENU_PIC_CAPTION_BAR].picture, kMenuPictures[MENU_PIC_CAPTION_BAR].mask);
 }
 
@@ -200,24 +214,88 @@ void TitleEmblem(cairo_t* cr, double cx, double cy) {
   cairo_fill(cr);
 }
 
-// The top right panel (418, 14): only its right part is drawn, so that it
-// does not meet the caption bar (108 to 476).
+// The top right panel (418, 14): only its right part is drawn, from x 488, so
+// that it meets neither the caption bar (108 to 476) nor the tally's panel.
 void RightTop(const fs::path& menu) {
   CCanvas c(210, 174);
   cairo_t* cr = c.cr();
-  Plate(cr, 66, 0, 142, 172, 12);
-  TitleEmblem(cr, 132, 72);
+  Plate(cr, 70, 0, 138, 172, 12);
+  TitleEmblem(cr, 136, 72);
   c.Save(menu, kMenuPictures[MENU_PIC_RIGHT_TOP].picture, kMenuPictures[MENU_PIC_RIGHT_TOP].mask);
 }
 
-// The bottom right panel (452, 194): the board the button plates slide out of.
+// The bottom right panel (452, 194): the right column down to the screen's
+// bottom. Plain, so a form with one button shows no empty places.
 void RightBottom(const fs::path& menu) {
-  CCanvas c(188, 206);
+  CCanvas c(188, 286);
   cairo_t* cr = c.cr();
-  Plate(cr, 0, 0, 186, 204, 12, ALL, 0xD3E2FB, 0xA4BDEB);
-  // Rails where the plates run.
-  for (double y : {40.0, 110.0, 176.0}) Groove(cr, 14, y, 172, y);
+  cairo_translate(cr, -452, -194);
+  RightColumn(cr);
   c.Save(menu, kMenuPictures[MENU_PIC_RIGHT_BOTTOM].picture, kMenuPictures[MENU_PIC_RIGHT_BOTTOM].mask);
+}
+
+// The level-complete tally's panel (22, 84), up to the right column: under the coin lines (102, 99 +
+// 60 k), their coins (75, 124 + 60 k, standing on their bottom), the all-coins
+// line (60, 269) and the two score lines (60, 314 and 364). Each coin sits in
+// a socket on its line's row.
+void TallyPanel(const fs::path& menu) {
+  constexpr int kX = 22, kY = 84;
+  CCanvas c(466, 312);
+  cairo_t* cr = c.cr();
+  Plate(cr, 0, 0, 465, 308, 12, ALL, kPlateTop, kPlateBottom, false);
+  cairo_translate(cr, -kX, -kY);
+  for (int k = 0; k < 3; ++k) {
+    const double rowTop = 95 + 60 * k;
+    RoundedRect(cr, 44, rowTop, 300, 36, 10);
+    Rgb(cr, 0x8FAEE0, 0.28);
+    cairo_fill(cr);
+    const double cx = 75, cy = 116 + 60 * k;  // the coin picture's middle
+    cairo_arc(cr, cx, cy, 15, 0, 2 * kPi);
+    Gradient(cr, cy - 15, cy + 15, 0x9DB7E6, 0xDCE8FC);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 2);
+    Rgb(cr, 0x5A74A8);
+    cairo_stroke(cr);
+  }
+  Groove(cr, 48, 300, 460, 300);
+  Groove(cr, 48, 354, 460, 354);
+  c.Save(menu, kMenuPictures[MENU_PIC_TALLY_PANEL].picture, kMenuPictures[MENU_PIC_TALLY_PANEL].mask);
+}
+
+// The high-score table's panel (18, 67), under the caption bar: headers at
+// y 70 (their ink from 73), the rule at 100,
+// seven rows from 130, 30 apart; light bands under every other row, and a
+// cup at the top right.
+void ScoresPanel(const fs::path& menu) {
+  constexpr int kX = 18, kY = 67;
+  CCanvas c(448, 278);
+  cairo_t* cr = c.cr();
+  Plate(cr, 0, 0, 444, 274, 12);
+  cairo_translate(cr, -kX, -kY);
+  for (int r = 0; r < 7; r += 2) {
+    RoundedRect(cr, 30, 126 + 30 * r, 418, 28, 8);
+    Rgb(cr, 0x8FAEE0, 0.25);
+    cairo_fill(cr);
+  }
+  // The cup, right of the headers.
+  const double cx = 428, top = 72;
+  cairo_move_to(cr, cx - 11, top);
+  cairo_line_to(cr, cx + 11, top);
+  cairo_curve_to(cr, cx + 11, top + 14, cx + 6, top + 19, cx, top + 20);
+  cairo_curve_to(cr, cx - 6, top + 19, cx - 11, top + 14, cx - 11, top);
+  cairo_close_path(cr);
+  FillShadedOutlined(cr, 0xFFE36B, 0xE8A10F, top, top + 20, Outline(0xE8A10F), 2);
+  for (int side : {-1, 1}) {
+    cairo_arc(cr, cx + side * 11, top + 7, 4.5, 0, 2 * kPi);
+    cairo_set_line_width(cr, 2.5);
+    Rgb(cr, Outline(0xE8A10F));
+    cairo_stroke(cr);
+  }
+  RoundedRect(cr, cx - 3, top + 19, 6, 6, 1);
+  FillShadedOutlined(cr, 0xFFE36B, 0xE8A10F, top + 19, top + 25, Outline(0xE8A10F), 1.5);
+  RoundedRect(cr, cx - 9, top + 25, 18, 5, 2);
+  FillShadedOutlined(cr, 0xFFE36B, 0xE8A10F, top + 25, top + 30, Outline(0xE8A10F), 1.5);
+  c.Save(menu, kMenuPictures[MENU_PIC_SCORES_PANEL].picture, kMenuPictures[MENU_PIC_SCORES_PANEL].mask);
 }
 
 // The button plates: tabs that come in from the screen's right edge.
@@ -351,7 +429,9 @@ void HeroFigure(cairo_t* cr) {
     cairo_stroke(cr);
   }
   // In the air above the ledge, knees up, both hands holding the bomb.
-  constexpr double kScale = 4.8, kFeetX = 176, kFeetY = 322;
+  // Small enough that the bomb and its fuse stay below the caption bar
+  // (bottom at y 76 on screen, 57 in this picture's drawing).
+  constexpr double kScale = 4.2, kFeetX = 176, kFeetY = 322;
   cast::SHeroPose pose;
   pose.squashX = 0.94;
   pose.squashY = 1.05;
@@ -389,6 +469,59 @@ void HeroPicture(const fs::path& stage, const fs::path& menu) {
   HeroFigure(cr);
   cairo_restore(cr);
   c.Save(menu, kMenuPictures[MENU_PIC_HERO].picture, "");
+}
+
+// The picture of the exit question (20, 86): the hero on his ledge, facing
+// the player and waving, a question over his head.
+void ExitPicture(const fs::path& menu) {
+  CCanvas c(340, 300);
+  cairo_t* cr = c.cr();
+  cairo_translate(cr, -20, -86);
+  Plate(cr, 50, 330, 240, 40, 10, ALL, 0x9BE36E, 0x4FA83A, true);
+  cairo_rectangle(cr, 52, 350, 236, 18);
+  Rgb(cr, 0xA0522D);
+  cairo_fill(cr);
+  RoundedRect(cr, 51, 331, 238, 38, 10);
+  cairo_set_line_width(cr, 2);
+  Rgb(cr, Outline(0x7ED957));
+  cairo_stroke(cr);
+  constexpr double kScale = 4.2, kFeetX = 170, kFeetY = 334;
+  cast::SHeroPose pose;
+  pose.front = true;
+  pose.rightArm = 2.7;
+  pose.leftArm = 0.25;
+  pose.eyes = cast::EEyes::Wide;
+  pose.mouth = cast::EMouth::Oh;
+  pose.lookX = 0.3;
+  pose.lookY = -0.4;
+  cairo_save(cr);
+  cairo_translate(cr, kFeetX, kFeetY);
+  cairo_scale(cr, kScale, kScale);
+  cast::DrawHero(cr, pose);
+  cairo_restore(cr);
+  // The question in a bubble, up to his right.
+  const double bx = 270, by = 122;
+  cairo_move_to(cr, bx - 26, by + 22);
+  cairo_line_to(cr, bx - 40, by + 44);
+  cairo_line_to(cr, bx - 10, by + 26);
+  cairo_close_path(cr);
+  for (int part = 0; part < 2; ++part) {  // the tail, then the bubble over its root
+    if (part) Ellipse(cr, bx, by, 38, 32);
+    Rgb(cr, 0xFFFFFF);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 2.5);
+    Rgb(cr, kOutline);
+    cairo_stroke(cr);
+  }
+  Font(cr, 40, true);
+  CentredText(cr, "?", bx, by + 14, 0);
+  cairo_set_line_width(cr, 4);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  Rgb(cr, kOutline);
+  cairo_stroke_preserve(cr);
+  Gradient(cr, by - 16, by + 14, 0xFF9AC4, kRose);
+  cairo_fill(cr);
+  c.Save(menu, kMenuPictures[MENU_PIC_EXIT_PICTURE].picture, kMenuPictures[MENU_PIC_EXIT_PICTURE].mask);
 }
 
 // --- the hint window (86, 100 and down): parchment ---
@@ -463,6 +596,9 @@ int main(int argc, char** argv) {
     OptionFlag(menu, true);
     OptionFlag(menu, false);
     HeroPicture(stage, menu);
+    TallyPanel(menu);
+    ScoresPanel(menu);
+    ExitPicture(menu);
     HintPiece(menu, 0, 24);
     HintPiece(menu, 1, 8);
     HintPiece(menu, 2, 24);

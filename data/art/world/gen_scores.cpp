@@ -33,6 +33,10 @@ const char* const kScoresFolder = "GFX\\EFFECTS\\EFFECTS_SCORES\\";
 constexpr int kCaptionMs = 3950;
 constexpr int kPopupMs = 1350;
 constexpr int kDigit = 28;
+// The game copies the blue 28 font's digit pictures into the places; each
+// holds its ink from column 5 and advances 18 in the font's own text, so
+// places 18 apart read as one number, as the HUD writes it.
+constexpr int kDigitPitch = 18;
 
 struct SPicture {
   std::string folder, file;
@@ -93,7 +97,7 @@ void DigitPlaces(const fs::path& game) {
     cairo_t* cr = c.cr();
     Font(cr, 24, true);
     char digit[2] = {static_cast<char>('1' + k), 0};
-    CentredText(cr, digit, kDigit / 2.0, 22, 0);
+    CentredText(cr, digit, 13, 23, 0);  // where the font's digits stand
     cairo_set_line_width(cr, 3);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     Rgb(cr, 0x0A2250);
@@ -219,11 +223,15 @@ struct SLayout {
 };
 SLayout LayoutOf(const SCaptionParts& p) {
   SLayout l;
-  int total = p.word.width + 6 + 3 * kDigit;
+  // The word's ink ends 7 px inside its picture (its pad and shadow), a digit's
+  // starts 5 px into its place: a font space (9 px) of blank between them.
+  int firstDigit = p.word.width - 7 + 9 - 5;
+  // Centred for two digits, the most common; one or three sit half a digit off.
+  int total = firstDigit + 5 + 2 * kDigitPitch;
   l.wordX = -total / 2;
   l.wordY = -p.word.height / 2;
-  for (int k = 0; k < 3; ++k) l.digitX[k] = l.wordX + p.word.width + 6 + k * kDigit;
-  l.digitY = -kDigit / 2;
+  for (int k = 0; k < 3; ++k) l.digitX[k] = l.wordX + firstDigit + k * kDigitPitch;
+  l.digitY = -kDigit / 2 - 1;  // the digits' baseline on the word's
   l.ribbonX = -p.ribbon.width / 2;
   l.ribbonY = -p.ribbon.height / 2;
   return l;
@@ -269,7 +277,7 @@ SEffectFileEffect LevelCaption(int variant, const SCaptionParts& p) {
         return SKey{l.digitX[k], l.digitY + static_cast<int>(drop), FadeInOut(t, in + 0.08 + 0.05 * k, out)};
       };
       break;
-    case 3:  // rising out of the ribbon, then floating gently
+    case 3:  // rising out of the ribbon, then floating gently, the number with the word
       ribbon = [&](double t) { return SKey{l.ribbonX, l.ribbonY, FadeInOut(t, in, out, 0.12) * 4 / 5}; };
       word = [&](double t) {
         double s = Ease(Clamp01((t - in) / 0.2));
@@ -278,7 +286,7 @@ SEffectFileEffect LevelCaption(int variant, const SCaptionParts& p) {
       };
       digit = [&](double t, int k) {
         double s = Ease(Clamp01((t - in - 0.06) / 0.2));
-        int bob = static_cast<int>(std::lround(3 * std::sin(t * 6 * kPi + 0.8 * (k + 1))));
+        int bob = static_cast<int>(std::lround(3 * std::sin(t * 6 * kPi)));
         return SKey{l.digitX[k], l.digitY + static_cast<int>(40 * (1 - s)) + bob, FadeInOut(t, in + 0.06, out, 0.15)};
       };
       break;
@@ -424,8 +432,8 @@ int main(int argc, char** argv) {
     const int blueTop = 0x5AA8FF, blueBottom = 0x1446B8, blueLine = 0x0A2250;
     DigitPlaces(game);
     SCaptionParts parts;
-    parts.word = TextPicture(game, kLevelFolder, "level.img", "УРОВЕНЬ", 26, blueTop, blueBottom, blueLine);
-    parts.ribbon = Ribbon(game, "ribbon_blue.img", 340, 58, 0xF2F7FF, 0xB9CFF5);
+    parts.word = TextPicture(game, kLevelFolder, "level.img", "УРОВЕНЬ", 20, blueTop, blueBottom, blueLine);
+    parts.ribbon = Ribbon(game, "ribbon_blue.img", 280, 52, 0xF2F7FF, 0xB9CFF5);
     parts.star = Sparkle(game, kLevelFolder, "sparkle.img", 0xFFC83A, 18);
     for (int k = 0; k < 3; ++k) {
       std::string picture = kCaptionImageNames[k];

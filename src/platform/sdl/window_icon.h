@@ -12,7 +12,16 @@ struct SWindowIconPixels {
   const uint32_t* argb = nullptr;
 };
 
+// Every size of the icon set, smallest first.
+struct SWindowIconSet {
+  int count = 0;
+  const SWindowIconPixels* icons = nullptr;
+};
+
 // The compiled-in icon; null when there is none.
 const SWindowIconPixels* WindowIconPixels();
-// Gives the window its icon; false when there is none or SDL refused it.
+// All its sizes; empty when there is none.
+SWindowIconSet WindowIconSet();
+// Gives the window its icon, every size where the window system takes
+// several (X11); false when there is none or SDL refused it.
 bool SetWindowIcon(SDL_Window* window);
