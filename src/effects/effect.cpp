@@ -23,8 +23,12 @@ void CEIObjectData::ApplyFrame(CSprite& sprite, int32_t t, int32_t px, int32_t p
     f0 = &frames[k % frameCount];
     const SEffectKeyFrame& f1 = frames[(k + 1) % frameCount];
     if (f0->length > 0) {
-      const int64_t dt = tc - f0->start;
       const int64_t len = f0->length;
+      // Frame starts are rounded down and the lengths too, so where the frame
+      // count does not divide the duration the last millisecond of a frame can
+      // lie one step past its length: hold it at the next key frame instead of
+      // gliding beyond it (an opacity would wrap and flash).
+      const int64_t dt = std::min<int64_t>(tc - f0->start, len);
       // Integer division truncates toward zero, as the artwork was timed with.
       auto mix = [&](int64_t a, int64_t b) { return a + (b - a) * dt / len; };
       sprite.SetAll(Place(mix(f0->x, f1.x), px), Place(mix(f0->y, f1.y), py),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,32 @@ TEST(ApplyFrame, ColoursOpacityAndTruncationTowardZero) {
   EXPECT_EQ(s.image, layer.frames[1].picture);
   EXPECT_EQ(s.mask, layer.frames[1].mask);
   EXPECT_NE(s.mask, nullptr);
+}
+
+TEST(ApplyFrame, TheLastMillisecondOfAFrameNeverGlidesPastTheNextKeyFrame) {
+  // Six frames over 250 ms: starts 0, 41, 83, 125, 166, 208 and length 41, so
+  // t = 83 still belongs to frame 1 (k = 6 * 83 / 250 = 1), 42 ms past its start.
+  SEffectFile file;
+  std::vector<SEffectFileFrame> frames;
+  for (int i = 0; i < 6; ++i) {
+    SEffectFileFrame f = At(i * 10);
+    f.opacity = i % 2 ? 0 : 255;
+    frames.push_back(f);
+  }
+  file.effects.push_back(Effect("FADE", 250, frames));
+  Fixture fx(file);
+  for (int t = 0; t < 250; ++t) {
+    Sprite s;
+    fx.Layer("FADE").ApplyFrame(s, t, 0, 0);
+    const int k = 6 * t / 250;
+    const int lo = std::min(k * 10, ((k + 1) % 6) * 10), hi = std::max(k * 10, ((k + 1) % 6) * 10);
+    EXPECT_GE(s.x, lo) << "t=" << t;
+    EXPECT_LE(s.x, hi) << "t=" << t;
+  }
+  Sprite s;
+  fx.Layer("FADE").ApplyFrame(s, 83, 0, 0);
+  EXPECT_EQ(s.opacity, 255);  // frame 2's key value, not wrapped past it to 5
+  EXPECT_EQ(s.x, 20);
 }
 
 TEST(ApplyFrame, SingleFrameAndZeroLengthFramesAreShownUnchanged) {
