@@ -1,0 +1,166 @@
+// The rooms of src/ stand in layers: a file may include its own room and the
+// rooms below it, never one above. This test reads every #include "..." of
+// src/ and fails on an arrow that points up, so the shape stays as it is
+// drawn. The order below is the one place it is written; docs/developing.md
+// draws it for readers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Top to bottom. "app" is src/main.cpp and src/app/; the platform's
+// back-ends are rooms of their own (platform/sdl ...), the seam is
+// "platform"; game/actors/ belongs to "game".
+const std::vector<std::string> kLayers = {
+    "app",                // main, start-up, game_main, the process-wide objects
+    "platform/web",       // the browser back-end runs the game from its page
+    "platform/sdl",       // the desktop back-end
+    "menus",              // forms and flow
+    "editor",             // the in-game level editor
+    "game",               // level, play loop, rules, HUD; actors/
+    "hints",              // game events, hints, text pages
+    "platform/headless",  // the scripted and headless back-end (tests, soak, level play)
+    "audio",              // sound system and mixer
+    "save",               // options, progress, high scores
+    "effects",            // effect files and instances
+    "graphics",           // images, blitters, fonts, text sprites
+    "resources",          // packs, registry, tuning values
+    "core",               // game thread, log, heap counters, text encoding, screen
+    "platform",           // the seam
+};
+
+// Arrows that still point up, each a file and what it includes. Remove a
+// line when its arrow is mended; the test fails on a line that no longer
+// matches, so the list only shrinks.
+const std::set<std::pair<std::string, std::string>> kKnownUpArrows = {
+    // The registry owns images, fonts and effect sets.
+    {"resources/resources.cpp", "effects/effect_set.h"},
+    {"resources/resources.cpp", "graphics/font.h"},
+    {"resources/resources.cpp", "graphics/image.h"},
+    // The screen draws through the blitters and holds images.
+    {"core/screen.h", "graphics/image.h"},
+    {"core/screen.cpp", "graphics/blit.h"},
+    // The seam's shared helpers log, read the keys and convert pictures.
+    {"platform/demo_scene.cpp", "core/globals.h"},
+    {"platform/demo_scene.cpp", "core/log.h"},
+    {"platform/demo_scene.cpp", "core/screen.h"},
+    {"platform/demo_scene.cpp", "graphics/image.h"},
+    {"platform/input.cpp", "core/globals.h"},
+    {"platform/input.h", "core/screen.h"},
+    {"platform/pixels.cpp", "core/screen.h"},
+    {"platform/pixels.cpp", "graphics/image.h"},
+    {"platform/png.cpp", "core/log.h"},
+    {"platform/png_writer.cpp", "core/log.h"},
+    {"platform/platform.cpp", "platform/headless/headless_platform.h"},
+    {"platform/recording.h", "platform/headless/input_script.h"},
+    // The top of the program still lives in core/.
+    {"core/game_main.cpp", "menus/menu.h"},
+    {"core/process_objects.cpp", "resources/properties.h"},
+    {"core/process_objects.cpp", "resources/resources.h"},
+    {"core/startup.cpp", "audio/sound.h"},
+    {"core/startup.cpp", "effects/effect.h"},
+    {"core/startup.cpp", "effects/effect_set.h"},
+    {"core/startup.cpp", "graphics/image.h"},
+    {"core/startup.cpp", "menus/game_events.h"},
+    {"core/startup.cpp", "menus/menu.h"},
+    {"core/startup.cpp", "resources/properties.h"},
+    {"core/startup.cpp", "resources/resources.h"},
+    {"core/startup.cpp", "save/game_property.h"},
+    {"core/startup.cpp", "save/stored_form.h"},
+    // The game tells the menus' events table what happened.
+    {"game/level.h", "menus/text_pages.h"},
+    {"game/items.cpp", "menus/game_events.h"},
+    {"game/play_loop.cpp", "menus/game_events.h"},
+    {"game/rules.cpp", "menus/game_events.h"},
+    {"game/actors/coins_letters.cpp", "menus/game_events.h"},
+};
+
+fs::path SourceRoot() {
+  // This file is tests/layout/include_layers_test.cpp.
+  return fs::path(__FILE__).parent_path().parent_path().parent_path() / "src";
+}
+
+// The room of a path relative to src/.
+std::string RoomOf(const fs::path& relative) {
+  auto it = relative.begin();
+  if (it == relative.end()) return "";
+  const std::string first = it->string();
+  if (std::next(it) == relative.end()) return "app";  // main.cpp
+  if (first == "platform") {
+    const auto second = std::next(it);
+    if (std::next(second) != relative.end()) return first + "/" + second->string();
+  }
+  return first;
+}
+
+int Rank(const std::string& room) {
+  const auto at = std::find(kLayers.begin(), kLayers.end(), room);
+  return at == kLayers.end() ? -1 : static_cast<int>(at - kLayers.begin());
+}
+
+struct SArrow {
+  std::string from;  // file, relative to src/
+  std::string to;    // as included
+};
+
+std::vector<SArrow> ReadArrows(const fs::path& root) {
+  static const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
+  std::vector<SArrow> arrows;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    const auto ext = entry.path().extension();
+    if (ext != ".cpp" && ext != ".h") continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    std::smatch m;
+    while (std::getline(in, line)) {
+      if (!std::regex_search(line, m, include)) continue;
+      // Only includes that name a file of src/ are arrows between rooms.
+      if (!fs::exists(root / m[1].str())) continue;
+      arrows.push_back({fs::relative(entry.path(), root).generic_string(), m[1].str()});
+    }
+  }
+  return arrows;
+}
+
+}  // namespace
+
+TEST(IncludeLayers, EveryArrowBetweenRoomsPointsDown) {
+  const fs::path root = SourceRoot();
+  ASSERT_TRUE(fs::is_directory(root / "core")) << "source tree not found at " << root;
+  const auto arrows = ReadArrows(root);
+  ASSERT_FALSE(arrows.empty());
+
+  std::set<std::pair<std::string, std::string>> seen;
+  for (const auto& a : arrows) {
+    const std::string from = RoomOf(a.from);
+    const std::string to = RoomOf(a.to);
+    EXPECT_NE(Rank(from), -1) << "room " << from << " (of " << a.from
+                              << ") has no place in the layer order of " << __FILE__;
+    EXPECT_NE(Rank(to), -1) << "room " << to << " (of " << a.to
+                            << ") has no place in the layer order of " << __FILE__;
+    if (from == to || Rank(from) < 0 || Rank(to) < 0) continue;
+    if (Rank(to) > Rank(from)) continue;  // points down
+    if (kKnownUpArrows.count({a.from, a.to})) {
+      seen.insert({a.from, a.to});
+      continue;
+    }
+    ADD_FAILURE() << a.from << " includes " << a.to << ": " << from << " stands below " << to
+                  << ", so this arrow points up";
+  }
+  for (const auto& known : kKnownUpArrows) {
+    EXPECT_TRUE(seen.count(known)) << known.first << " no longer includes " << known.second
+                                   << ": remove it from the known up arrows";
+  }
+}
