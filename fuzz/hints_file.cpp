@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "menus/game_events.h"
+#include "hints/game_events.h"
 #include "save/stored_form.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -11,7 +11,7 @@
 #include "core/screen.h"
 #include "graphics/font.h"
 #include "graphics/image_writer.h"
-#include "menus/text_pages.h"
+#include "hints/text_pages.h"
 #include "platform/headless/headless_platform.h"
 #include "resources/pack.h"
 #include "resources/pack_writer.h"

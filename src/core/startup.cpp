@@ -10,7 +10,7 @@
 #include "effects/effect.h"
 #include "effects/effect_set.h"
 #include "graphics/image.h"
-#include "menus/game_events.h"
+#include "hints/game_events.h"
 #include "menus/menu.h"
 #include "platform/platform.h"
 #include "resources/properties.h"

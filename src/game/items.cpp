@@ -9,7 +9,7 @@
 #include "game/actors/hero.h"
 #include "game/actors/monsters.h"
 #include "game/level.h"
-#include "menus/game_events.h"
+#include "hints/game_events.h"
 #include "resources/properties.h"
 
 namespace {

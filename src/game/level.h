@@ -13,7 +13,7 @@
 #include "game/level_file.h"
 #include "graphics/image.h"
 #include "graphics/text_sprite.h"
-#include "menus/text_pages.h"
+#include "hints/text_pages.h"
 
 class CBoss;
 class CEffectData;

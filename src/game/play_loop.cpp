@@ -5,7 +5,7 @@
 #include "core/screen.h"
 #include "game/actors/personage.h"
 #include "game/level.h"
-#include "menus/game_events.h"
+#include "hints/game_events.h"
 #include "platform/input.h"
 #include "resources/resources.h"
 

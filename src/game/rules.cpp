@@ -10,7 +10,7 @@
 #include "game/actors/hero.h"
 #include "game/actors/monsters.h"
 #include "game/level.h"
-#include "menus/game_events.h"
+#include "hints/game_events.h"
 
 namespace {
 

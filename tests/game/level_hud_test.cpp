@@ -8,7 +8,7 @@
 #include "game/actors/coins_letters.h"
 #include "game/actors/hero.h"
 #include "game/level_fixture.h"
-#include "menus/game_events.h"
+#include "hints/game_events.h"
 
 namespace {
 

@@ -72,18 +72,12 @@ const std::set<std::pair<std::string, std::string>> kKnownUpArrows = {
     {"core/startup.cpp", "effects/effect.h"},
     {"core/startup.cpp", "effects/effect_set.h"},
     {"core/startup.cpp", "graphics/image.h"},
-    {"core/startup.cpp", "menus/game_events.h"},
+    {"core/startup.cpp", "hints/game_events.h"},
     {"core/startup.cpp", "menus/menu.h"},
     {"core/startup.cpp", "resources/properties.h"},
     {"core/startup.cpp", "resources/resources.h"},
     {"core/startup.cpp", "save/game_property.h"},
     {"core/startup.cpp", "save/stored_form.h"},
-    // The game tells the menus' events table what happened.
-    {"game/level.h", "menus/text_pages.h"},
-    {"game/items.cpp", "menus/game_events.h"},
-    {"game/play_loop.cpp", "menus/game_events.h"},
-    {"game/rules.cpp", "menus/game_events.h"},
-    {"game/actors/coins_letters.cpp", "menus/game_events.h"},
 };
 
 fs::path SourceRoot() {

@@ -13,9 +13,9 @@
 #include "game/level.h"
 #include "graphics/blit.h"
 #include "graphics/text_sprite.h"
+#include "hints/text_pages.h"
 #include "menus/menu.h"
 #include "menus/menu_fixture.h"
-#include "menus/text_pages.h"
 #include "save/high_scores.h"
 #include "save/stored_form.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/log.h"
-#include "menus/game_events.h"
+#include "hints/game_events.h"
 #include "save/game_property.h"
 #include "save/high_scores.h"
 #include "save/player_files.h"

@@ -20,8 +20,8 @@
 #include "game/level_file.h"
 #include "graphics/font.h"
 #include "graphics/image.h"
-#include "menus/game_events.h"
-#include "menus/text_pages.h"
+#include "hints/game_events.h"
+#include "hints/text_pages.h"
 #include "resources/pack.h"
 #include "support/headless_screen_fixture.h"
 

@@ -7,7 +7,7 @@
 #include "core/random.h"
 #include "game/actors/hero.h"
 #include "game/level.h"
-#include "menus/game_events.h"
+#include "hints/game_events.h"
 #include "resources/properties.h"
 #include "resources/resources.h"
 

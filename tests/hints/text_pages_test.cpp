@@ -7,7 +7,7 @@
 #include "core/log.h"
 #include "graphics/font.h"
 #include "graphics/text_sprite.h"
-#include "menus/text_pages.h"
+#include "hints/text_pages.h"
 #include "support/headless_screen_fixture.h"
 #include "support/img_file.h"
 

@@ -1,4 +1,4 @@
-#include "menus/text_pages.h"
+#include "hints/text_pages.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "menus/game_events.h"
+#include "hints/game_events.h"
 
 #include <gtest/gtest.h>
 
