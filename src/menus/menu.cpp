@@ -15,6 +15,7 @@
 #include "graphics/blit.h"
 #include "graphics/text_sprite.h"
 #include "hints/text_pages.h"
+#include "menus/mouse_rect.h"
 #include "menus/pad_name_entry.h"
 #include "platform/platform.h"
 #include "resources/resources.h"

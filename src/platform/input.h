@@ -7,8 +7,6 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/screen.h"
-
 enum : uint32_t {
   KEY_LEFT = 0x01,
   KEY_RIGHT = 0x02,
@@ -88,11 +86,6 @@ void OnPadKey(uint32_t bit, bool down);
 // Game side.
 bool MouseInRect(const SInputRect& rect);
 bool ClickedInRect(const SInputRect& rect);
-// The same for a sprite's GetRect (menu buttons).
-inline bool MouseInRect(const SSpriteRect& r) { return MouseInRect(SInputRect{r.left, r.top, r.right, r.bottom}); }
-inline bool ClickedInRect(const SSpriteRect& r) {
-  return ClickedInRect(SInputRect{r.left, r.top, r.right, r.bottom});
-}
 void CenterCursor();
 // Whether the key is held now (by its virtual-key code).
 bool KeyIsDown(uint32_t virtualKey);

@@ -57,7 +57,6 @@ const std::set<std::pair<std::string, std::string>> kKnownUpArrows = {
     {"platform/demo_scene.cpp", "core/screen.h"},
     {"platform/demo_scene.cpp", "graphics/image.h"},
     {"platform/input.cpp", "core/globals.h"},
-    {"platform/input.h", "core/screen.h"},
     {"platform/pixels.cpp", "core/screen.h"},
     {"platform/pixels.cpp", "graphics/image.h"},
     {"platform/png.cpp", "core/log.h"},

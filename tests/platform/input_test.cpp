@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "menus/mouse_rect.h"
 #include "platform/headless/headless_platform.h"
 
 namespace {
