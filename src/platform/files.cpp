@@ -1,4 +1,7 @@
 #include "platform/files.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_files.h"
+#endif
 
 #include <dirent.h>
 #include <strings.h>
@@ -206,5 +209,9 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
   ok = (std::fclose(f) == 0) && ok;
   if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) std::remove(temp.c_str());
+#ifdef __EMSCRIPTEN__
+  // In the browser a save lasts once it is back in IndexedDB.
+  if (ok) WebPlayerFileSaved();
+#endif
   return ok;
 }
