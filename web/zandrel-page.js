@@ -56,6 +56,13 @@
         canvas.focus();
       }
     },
+    // When the last frames were shown (performance.now()), newest last.
+    zandrelFrameTimes: [],
+    zandrelFrameShown: function () {
+      var t = Module.zandrelFrameTimes;
+      t.push(performance.now());
+      if (t.length > 4096) t.splice(0, t.length - 2048);
+    },
     zandrelToggleFullScreen: toggleFullScreen,
     zandrelForm: function (name) { help.textContent = helpLines[name] || defaultHelp; },
     zandrelEnded: function () {

@@ -169,6 +169,8 @@ void CWebPlatform::YieldToBrowser(uint32_t ms) {
     zandrel_wait_frame();
     framePending_ = false;
     display_.Present(false);
+    // The page keeps the times of the last frames (frame rate figures).
+    EM_ASM({ if (Module.zandrelFrameShown) Module.zandrelFrameShown(); });
     if (!firstMenuFrame_ && form_ == "MAIN_MENU") {
       firstMenuFrame_ = true;
       std::printf("web: first menu frame at %u ms\n", Clock());
