@@ -71,6 +71,13 @@
       loadingText.textContent = 'The game has ended. Reload the page to play again.';
     }
   };
+  // What the game saves at its end is saved whenever the page is hidden: a
+  // closed or reloaded tab never lets the game end.
+  function savePlayerFiles() {
+    if (window.Module && Module.calledRun && Module._zandrel_web_save_player_files) Module._zandrel_web_save_player_files();
+  }
+  document.addEventListener('visibilitychange', function () { if (document.hidden) savePlayerFiles(); });
+  window.addEventListener('pagehide', savePlayerFiles);
   window.addEventListener('error', function (e) { loadingText.textContent = 'The game stopped: ' + e.message; });
   canvas.addEventListener('mousedown', function () { canvas.focus(); });
 })();

@@ -98,6 +98,8 @@ async function tapToForm(page, log, key, form) {
   const from = log.lines.length;
   await tap(page, key);
   await log.waitFor(new RegExp(`^Change form \\w+->${form},`), STEP_DEADLINE_MS, from);
+  // A new form takes keys once it has shown itself.
+  await page.waitForTimeout(400);
 }
 
 // Colour statistics of a PNG screenshot, decoded by the page itself.
@@ -136,12 +138,13 @@ test('the page plays in headless Chromium and keeps the player files', { timeout
     chromiumSandbox: !root,
     viewport: { width: 800, height: 640 },
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
+      '--disable-component-update', '--disable-sync'],
   });
   const figures = {};
+  let log = null;
   try {
     const page = context.pages()[0] || (await context.newPage());
-    const log = new Console(page);
+    log = new Console(page);
     let transferred = 0;
     page.on('requestfinished', async (request) => {
       try {
@@ -159,9 +162,16 @@ test('the page plays in headless Chromium and keeps the player files', { timeout
     await page.waitForTimeout(500);
     figures.transferredBytes = transferred;
 
+    // The browser holds the sound until the page is used.
+    const soundState = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+    figures.soundBeforeInput = await soundState();
+    assert.notEqual(figures.soundBeforeInput, 'none', 'the game opened its audio device');
+
     // Space: level selection, then play (through the hints form).
     await page.locator('#canvas').click({ position: { x: 5, y: 5 } });
     await tapToForm(page, log, 'Space', 'SELECT_LEVEL');
+    figures.soundAfterInput = await soundState();
+    assert.equal(figures.soundAfterInput, 'running', 'the first click and key start the sound');
     await tapUntilForm(page, log, 'Space', 'GAME_PROCESS');
     assert.ok(log.find(/^Load level from pack: LEVELS\\level001\.qxlscr10$/), 'level 1 is loaded');
     // Space again puts the in-game help away.
@@ -202,6 +212,26 @@ test('the page plays in headless Chromium and keeps the player files', { timeout
     await tap(page, 'Space');      // ПОМОЩЬ: off
     await tap(page, 'ArrowDown');
     await tapToForm(page, log, 'Space', 'MAIN_MENU');
+    // A hidden tab pauses the game as a lost focus does (no frames drawn),
+    // and saves what the game's end would.
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForTimeout(500);
+    const framesHidden = await page.evaluate(() => Module.zandrelFrameTimes.length);
+    await page.waitForTimeout(1000);
+    assert.equal(await page.evaluate(() => Module.zandrelFrameTimes.length), framesHidden, 'a hidden page draws no frames');
+    assert.ok(await page.evaluate(() => Module.FS.analyzePath('/player/option.dat').exists), 'hiding the page saved option.dat');
+    await page.evaluate(() => {
+      delete document.hidden;
+      delete document.visibilityState;
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForTimeout(500);
+    assert.ok(await page.evaluate(() => Module.zandrelFrameTimes.length) > framesHidden, 'frames come back with the page');
+
     await tapToForm(page, log, 'Escape', 'CONFIRM_EXIT_FROM_MENU');
     const endFrom = log.lines.length;
     await tap(page, 'Space');
@@ -223,6 +253,8 @@ test('the page plays in headless Chromium and keeps the player files', { timeout
     await context.close();
     rmSync(profile, { recursive: true, force: true });
     console.log('web figures: ' + JSON.stringify(figures));
+    // The console of the last page load, for a failure's reader.
+    if (OUT && log) writeFileSync(join(OUT, 'console.log'), log.lines.map((l) => `${l.t} ${l.type} ${l.text}`).concat(log.errors.map((e) => `error ${e}`)).join('\n') + '\n');
     if (OUT) writeFileSync(join(OUT, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
   }
 });

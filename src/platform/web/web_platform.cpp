@@ -12,10 +12,12 @@
 #include "core/log.h"
 #include "core/screen.h"
 #include "core/startup.h"
+#include "menus/game_events.h"
 #include "menus/menu.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/sdl/sdl_keys.h"
+#include "save/game_property.h"
 
 // Resumes at the display's next refresh; a hidden page paints none, so a
 // timer wakes the game there.
@@ -38,6 +40,17 @@ EM_JS(void, zandrel_page_call, (const char* name), {
 });
 
 EM_JS(int, zandrel_page_hidden, (), { return document.hidden ? 1 : 0; });
+
+// A closed tab never lets the game end and save as a closed window does: the
+// page calls this when it is hidden (which comes first when a tab is closed
+// or reloaded) and writes what the game's end would. Called between two
+// turns of the game, which stands at one of its sleeps.
+extern "C" EMSCRIPTEN_KEEPALIVE void zandrel_web_save_player_files() {
+  // Before the main loop nothing the player did needs saving.
+  if (!RunningMenu() || bQuit.load()) return;
+  pGameEvents->WriteHints();
+  pGameProperty->Save();
+}
 
 // library_web.js: what SDL's JavaScript needs.
 extern "C" void zandrel_keep_sdl_helpers();
