@@ -198,9 +198,30 @@ test('the page plays in headless Chromium and keeps the player files', { timeout
     assert.ok(stats.all > 200, `the picture in play has ${stats.all} colours`);
     assert.ok(stats.top > 8 || stats.bottom > 8, `the HUD shows (top ${stats.top}, bottom ${stats.bottom} colours)`);
 
-    // Out of play, sound and help off in the options, then the game ends
-    // from the main menu, which saves the player files.
-    await tapToForm(page, log, 'Escape', 'PAUSE');
+    // A hidden tab pauses the game as a lost focus does (the pause form, then
+    // no frames drawn), and saves what the game's end would.
+    const hideFrom = log.lines.length;
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await log.waitFor(/^Change form GAME_PROCESS->PAUSE, /, STEP_DEADLINE_MS, hideFrom);
+    await page.waitForTimeout(500);
+    const framesHidden = await page.evaluate(() => Module.zandrelFrameTimes.length);
+    await page.waitForTimeout(1000);
+    assert.equal(await page.evaluate(() => Module.zandrelFrameTimes.length), framesHidden, 'a hidden page draws no frames');
+    assert.ok(await page.evaluate(() => Module.FS.analyzePath('/player/option.dat').exists), 'hiding the page saved option.dat');
+    await page.evaluate(() => {
+      delete document.hidden;
+      delete document.visibilityState;
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForTimeout(1000);
+    assert.ok(await page.evaluate(() => Module.zandrelFrameTimes.length) > framesHidden, 'frames come back with the page');
+
+    // From the pause form, sound and help off in the options, then the game
+    // ends from the main menu, which saves the player files.
     await tap(page, 'ArrowDown');
     await tap(page, 'ArrowDown');
     await tapToForm(page, log, 'Space', 'HIGH_SCORES');
@@ -212,26 +233,6 @@ test('the page plays in headless Chromium and keeps the player files', { timeout
     await tap(page, 'Space');      // ПОМОЩЬ: off
     await tap(page, 'ArrowDown');
     await tapToForm(page, log, 'Space', 'MAIN_MENU');
-    // A hidden tab pauses the game as a lost focus does (no frames drawn),
-    // and saves what the game's end would.
-    await page.evaluate(() => {
-      Object.defineProperty(document, 'hidden', { value: true, configurable: true });
-      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
-      document.dispatchEvent(new Event('visibilitychange'));
-    });
-    await page.waitForTimeout(500);
-    const framesHidden = await page.evaluate(() => Module.zandrelFrameTimes.length);
-    await page.waitForTimeout(1000);
-    assert.equal(await page.evaluate(() => Module.zandrelFrameTimes.length), framesHidden, 'a hidden page draws no frames');
-    assert.ok(await page.evaluate(() => Module.FS.analyzePath('/player/option.dat').exists), 'hiding the page saved option.dat');
-    await page.evaluate(() => {
-      delete document.hidden;
-      delete document.visibilityState;
-      document.dispatchEvent(new Event('visibilitychange'));
-    });
-    await page.waitForTimeout(500);
-    assert.ok(await page.evaluate(() => Module.zandrelFrameTimes.length) > framesHidden, 'frames come back with the page');
-
     await tapToForm(page, log, 'Escape', 'CONFIRM_EXIT_FROM_MENU');
     const endFrom = log.lines.length;
     await tap(page, 'Space');
