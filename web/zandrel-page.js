@@ -49,12 +49,11 @@
         loadingText.textContent = text;
       }
     },
-    monitorRunDependencies: function (left) {
-      if (left === 0) {
-        barFill.style.width = '100%';
-        loading.classList.add('done');
-        canvas.focus();
-      }
+    // Everything has arrived (the code and the data set): the game starts.
+    onRuntimeInitialized: function () {
+      barFill.style.width = '100%';
+      loading.classList.add('done');
+      canvas.focus();
     },
     // When the last frames were shown (performance.now()), newest last.
     zandrelFrameTimes: [],
