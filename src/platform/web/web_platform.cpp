@@ -3,6 +3,7 @@
 #include <emscripten.h>
 #include <emscripten/fiber.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -269,10 +270,19 @@ void CWebPlatform::HandleEvent(const SDL_Event& e) {
       if (vk) OnKey(vk, false);
       break;
     }
-    case SDL_MOUSEMOTION: MouseMovedTo(e.motion.x, e.motion.y); break;
+    case SDL_MOUSEMOTION:
+      // In play the game puts the cursor back in the middle of its box after
+      // each step, which a page cannot do with the pointer: the pointer's
+      // moves count from where the game put the cursor, as they would after
+      // the desktop's warp.
+      if (!bMenuCursor.load())
+        MouseMovedBy(e.motion.xrel, e.motion.yrel);
+      else
+        MouseMovedTo(e.motion.x, e.motion.y);
+      break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      MouseMovedTo(e.button.x, e.button.y);
+      if (bMenuCursor.load()) MouseMovedTo(e.button.x, e.button.y);
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
       if (e.button.button == SDL_BUTTON_LEFT)
         OnLeftButton(down);
@@ -291,13 +301,21 @@ void CWebPlatform::MouseMovedTo(int wx, int wy) {
   cursorY_ = FloorDiv(static_cast<long>(wy - r.y) * SCREEN_HEIGHT, r.h);
 }
 
+void CWebPlatform::MouseMovedBy(int dx, int dy) {
+  SPictureRect r = display_.WindowPicture();
+  if (r.w <= 0 || r.h <= 0) return;
+  cursorX_ = std::clamp(cursorX_ + static_cast<int>(static_cast<long>(dx) * SCREEN_WIDTH / r.w), 0, SCREEN_WIDTH - 1);
+  cursorY_ = std::clamp(cursorY_ + static_cast<int>(static_cast<long>(dy) * SCREEN_HEIGHT / r.h), 0, SCREEN_HEIGHT - 1);
+}
+
 bool CWebPlatform::PrepareFrame() { return display_.PrepareFrame(); }
 
 void CWebPlatform::ShowFrame(const CImage& backBuffer, const uint32_t* redrawMask) {
   display_.ShowFrame(backBuffer, redrawMask);
 }
 
-void CWebPlatform::PostClose() { closed_ = true; }
+// The game ends on its own by returning from its loop, which ends Run.
+void CWebPlatform::PostClose() {}
 void CWebPlatform::PostSteer() { steerPending_ = true; }
 bool CWebPlatform::IsForeground() { return focused_ && visible_; }
 
@@ -306,8 +324,8 @@ void CWebPlatform::GetCursorPos(int& x, int& y) {
   y = cursorY_;
 }
 
-// A page cannot move the pointer: the game's cursor moves, the pointer's
-// next motion takes over again.
+// A page cannot move the pointer: the game's cursor moves, and in play the
+// pointer's next moves count from there.
 void CWebPlatform::SetCursorPos(int x, int y) {
   cursorX_ = x;
   cursorY_ = y;

@@ -45,6 +45,7 @@ private:
   void HandleEvent(const SDL_Event& event);
   void SetActive(bool focused, bool visible);
   void MouseMovedTo(int windowX, int windowY);
+  void MouseMovedBy(int windowDx, int windowDy);
   // Gives the browser its turn for about ms milliseconds; a frame waiting to
   // be shown waits for the display's next refresh instead.
   void YieldToBrowser(uint32_t ms);
@@ -56,7 +57,6 @@ private:
   CSdlGamepads pads_;
   SFibers* fibers_ = nullptr;
   double start_ = 0;
-  bool closed_ = false;
   bool framePending_ = false;
   bool steerPending_ = false;
   bool focused_ = true, visible_ = true;
