@@ -247,6 +247,15 @@ test('the page plays in headless Chromium and keeps the player files', { timeout
     assert.equal(log.find(/Can't Read option\.dat/), undefined, 'option.dat is read after the reload');
     const reloaded = await page.evaluate(() => Array.from(Module.FS.readFile('/player/option.dat')));
     assert.deepEqual(reloaded, saved, 'option.dat holds what was saved');
+    // The stored form writes 0x0A as 0x0D 0x0A; bytes 4 and 5 of the record
+    // are the help and the sound switches the player turned off.
+    const record = [];
+    for (let i = 0; i < reloaded.length; ++i) {
+      if (reloaded[i] === 0x0d && reloaded[i + 1] === 0x0a) continue;
+      record.push(reloaded[i]);
+    }
+    assert.equal(record.length, 10, 'option.dat holds its 10-byte record');
+    assert.deepEqual(record.slice(4, 6), [0, 0], 'help and sound stay off after the reload');
     const hints = await page.evaluate(() => Module.FS.analyzePath('/player/hints.dat').exists);
     assert.ok(hints, 'hints.dat survived the reload');
     assert.deepEqual(log.errors, [], 'no error in the console');
