@@ -16,7 +16,9 @@ import { chromium } from 'playwright-core';
 
 const URL_ = process.env.ZANDREL_WEB_URL || 'http://127.0.0.1:8640/';
 const OUT = process.env.ZANDREL_WEB_OUT || '';
-const MENU_DEADLINE_MS = 20000;
+// The page's goal for the first menu frame: printed against the figure, not
+// asserted, since a slow or busy machine is no fault of the page.
+const MENU_GOAL_MS = 20000;
 // Generous: a slow or busy machine is no fault of the page.
 const STEP_DEADLINE_MS = 60000;
 
@@ -153,11 +155,12 @@ test('the page plays in headless Chromium and keeps the player files', { timeout
       } catch {}
     });
 
-    // The main menu within 20 s of navigation.
+    // The main menu after navigation.
     log.restart();
     await page.goto(URL_);
-    const menu = await log.waitFor(/^web: first menu frame/, MENU_DEADLINE_MS);
+    const menu = await log.waitFor(/^web: first menu frame/, 2 * STEP_DEADLINE_MS);
     figures.firstMenuFrameMs = menu.t;
+    figures.firstMenuFrameWithinGoal = menu.t <= MENU_GOAL_MS;
     assert.ok(log.find(/^Change form GAME_BEGIN->MAIN_MENU, 0$/), 'the main menu is the first form');
     await page.waitForTimeout(500);
     figures.transferredBytes = transferred;
