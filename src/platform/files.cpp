@@ -1,4 +1,7 @@
 #include "platform/files.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_files.h"
+#endif
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -282,10 +285,18 @@ bool WriteFileAtomic(const std::string& linkPath, const void* data, size_t size)
   if (!f) return false;
   bool ok = std::fwrite(data, 1, size, f) == size;
   ok = (std::fflush(f) == 0) && ok;
+#ifndef __EMSCRIPTEN__
   ok = (::fsync(::fileno(f)) == 0) && ok;
+#endif
   ok = (std::fclose(f) == 0) && ok;
   if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) std::remove(temp.c_str());
+#ifdef __EMSCRIPTEN__
+  // In the browser a save lasts once it is back in IndexedDB, which this
+  // writes (there fsync would wait for the same, and cannot be called from
+  // the page's own events).
+  if (ok) WebPlayerFileSaved();
+#endif
   return ok;
 }
 

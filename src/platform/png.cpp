@@ -1,12 +1,15 @@
 #include "platform/png.h"
 
+#ifndef __EMSCRIPTEN__  // the browser build has no libpng: platform/web/png_unavailable.cpp
 #include <png.h>
+#endif
 
 #include <cstring>
 
 #include "core/log.h"
 #include "platform/pixels.h"
 
+#ifndef __EMSCRIPTEN__
 bool ReadPng(const std::string& path, SRgbPicture& picture) {
   png_image image;
   std::memset(&image, 0, sizeof image);
@@ -27,6 +30,7 @@ bool ReadPng(const std::string& path, SRgbPicture& picture) {
   picture.rgb = std::move(rgb);
   return true;
 }
+#endif
 
 SRgbPicture PictureFromXrgb8888(const uint8_t* pixels, int pitch, int width, int height) {
   SRgbPicture picture;
