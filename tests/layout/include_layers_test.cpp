@@ -63,6 +63,7 @@ const std::set<std::pair<std::string, std::string>> kKnownUpArrows = {
     {"platform/png_writer.cpp", "core/log.h"},
     {"platform/platform.cpp", "platform/headless/headless_platform.h"},
     {"platform/recording.h", "platform/headless/input_script.h"},
+    {"platform/files.cpp", "platform/web/web_files.h"},
     // The top of the program still lives in core/.
     {"core/game_main.cpp", "menus/menu.h"},
     {"core/process_objects.cpp", "resources/properties.h"},

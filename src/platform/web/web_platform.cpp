@@ -13,7 +13,7 @@
 #include "core/log.h"
 #include "core/screen.h"
 #include "core/startup.h"
-#include "menus/game_events.h"
+#include "hints/game_events.h"
 #include "menus/menu.h"
 #include "platform/files.h"
 #include "platform/input.h"
