@@ -12,12 +12,11 @@
 #include "core/random.h"
 #include "core/screen.h"
 #include "effects/effect_set.h"
-#include "game/actors/active_monsters.h"
 #include "game/actors/bosses.h"
 #include "game/actors/coins_letters.h"
 #include "game/actors/hero.h"
-#include "game/actors/monsters.h"
 #include "game/actors/personage.h"
+#include "game/actors/spawn.h"
 #include "game/asset_names.h"
 #include "resources/pack.h"
 #include "resources/resources.h"
@@ -369,23 +368,8 @@ bool CLevel::CreatePersonages() {
     for (int row = 0; row < LEVEL_ROWS; ++row) {
       const int i = row * LEVEL_COLS + col;
       const int x = LEVEL_CELL_SIZE * col + 16, y = LEVEL_CELL_SIZE * row + 32;
-      switch (layers[LAYER_STARTS][i]) {
-        case KIND_HERO:
-          if (CHero* h = NewActor<CHero>(this, col, row)) hero = h;
-          break;
-        case KIND_MONSTER_PASSIVE_1:
-          NewActor<CMonsterP1>(this, y, x, LEVEL_CELL_SIZE * (col + layers[LAYER_PATROL][i]) + 16);
-          break;
-        case KIND_MONSTER_PASSIVE_2:
-          NewActor<CMonsterP2>(this, y, x, LEVEL_CELL_SIZE * (col + layers[LAYER_PATROL][i]) + 16);
-          break;
-        case KIND_MONSTER_FLY_1: NewActor<CMonsterFly1>(this, x, y); break;
-        case KIND_MONSTER_FLY_2: NewActor<CMonsterFly2>(this, x, y); break;
-        case KIND_MONSTER_ACTIVE_1: NewActor<CMonsterActive1>(this, x, y); break;
-        case KIND_MONSTER_ACTIVE_2: NewActor<CMonsterActive2>(this, x, y); break;
-        case KIND_MONSTER_ACTIVE_3: NewActor<CMonsterActive3>(this, x, y); break;
-        default: break;
-      }
+      const SStartCell cell = {col, row, x, y, LEVEL_CELL_SIZE * (col + layers[LAYER_PATROL][i]) + 16};
+      SpawnStart(this, layers[LAYER_STARTS][i], cell);
     }
   }
 
@@ -397,14 +381,7 @@ bool CLevel::CreatePersonages() {
       loadedBoss = bossNumber;
     }
     bossDefeated = 0;
-    switch (bossNumber) {
-      case 1: boss = NewActor<CBoss1>(this); break;
-      case 2: boss = NewActor<CBoss2>(this); break;
-      case 3: boss = NewActor<CBoss3>(this); break;
-      case 4: boss = NewActor<CBoss4>(this); break;
-      case 5: boss = NewActor<CBoss5>(this); break;
-      default: break;
-    }
+    boss = SpawnBoss(this, bossNumber);
     if ((bossNumber == 3 || bossNumber == 5) && pResources) pResources->GetMonstersEffects();
   }
   ShowBossLives(false);
