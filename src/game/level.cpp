@@ -532,7 +532,7 @@ bool CLevel::AimAtMonster(int32_t x, int32_t y, int32_t direction, float speed, 
     const float distance = std::fabs(dx) + 0.5f * std::fabs(dy);
     // Far-off actors (a damaged position) count as out of reach.
     const int32_t d = distance < 1e9f ? static_cast<int32_t>(distance) : 1000000000;
-    const bool ahead = (direction == 1 && dx < 0) || (direction == 2 && dx > 0);
+    const bool ahead = (direction == FACING_LEFT && dx < 0) || (direction == FACING_RIGHT && dx > 0);
     if (!ahead || d >= best) continue;
     const float slope = std::fabs(dy / std::fabs(dx));
     if (!(slope < 0.35f)) continue;

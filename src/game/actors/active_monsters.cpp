@@ -60,7 +60,7 @@ void InitActive(T& m, int32_t x, int32_t y) {
   m.x = static_cast<float>(x);
   m.y = static_cast<float>(y - 1);
   m.vx = m.vy = m.ax = 0;
-  m.ay = 0.001f;
+  m.ay = GRAVITY;
   m.bounce = 0;
   m.moveSpeed = 0;
   m.facing = (GameRand() % 2 != 0) ? FACING_LEFT : FACING_RIGHT;

@@ -4,12 +4,6 @@
 
 #include "game/actors/monsters.h"
 
-// Facing of the active monsters.
-enum : int32_t {
-  FACING_LEFT = 1,
-  FACING_RIGHT = 2,
-};
-
 // Actions of the active monsters: 1 crouching before a jump, 2 walking,
 // 3 in the air (Active1, Active2) or resting after a jump (Active3),
 // 4 in the air (Active3 only).

@@ -10,8 +10,8 @@ CEffectSet* BombsSet() { return pResources ? pResources->GetBombsEffects() : nul
 CEffectSet* HeroSet() { return pResources ? pResources->GetHeroEffects() : nullptr; }
 
 float ThrowSpeed(int32_t facing, float speed) {
-  if (facing == 1) return -speed;
-  if (facing == 2) return speed;
+  if (facing == FACING_LEFT) return -speed;
+  if (facing == FACING_RIGHT) return speed;
   return 0;
 }
 
@@ -31,9 +31,9 @@ void Launch(CPersonage& a, int32_t x, int32_t y, float vx, float vy, float ay, f
 // A visible instance of the left or right effect by facing; none for
 // another facing.
 CEffect* NewFacingEffect(CScreen* screen, int32_t facing, CEffectData* left, CEffectData* right, int x, int y) {
-  if (facing != 1 && facing != 2) return nullptr;
+  if (facing != FACING_LEFT && facing != FACING_RIGHT) return nullptr;
   CEffect* fx = new CEffect();
-  fx->Init(screen, facing == 1 ? left : right, x, y, true);
+  fx->Init(screen, facing == FACING_LEFT ? left : right, x, y, true);
   return fx;
 }
 
@@ -67,7 +67,7 @@ bool BombTouchedByTarget(const CPersonage& bomb) {
 CBomb1::CBomb1(CLevel* level, int32_t x, int32_t y, int32_t facing) : CPersonage(level, KIND_BOMB_1) {
   flyFx = FindEffect(BombsSet(), "BOMB_01_FLY");
   effect.Init(level->screen, flyFx, x, y, true);
-  Launch(*this, x, y, ThrowSpeed(facing, 0.3f), -0.1f, 0.001f, 1.0f);
+  Launch(*this, x, y, ThrowSpeed(facing, 0.3f), -0.1f, GRAVITY, 1.0f);
 }
 
 CBomb1::~CBomb1() = default;
@@ -83,7 +83,7 @@ CBomb2::CBomb2(CLevel* level, int32_t x, int32_t y, int32_t facing) : CPersonage
   flyFx = FindEffect(BombsSet(), "BOMB_02_FLY");
   effect.Init(level->screen, flyFx, x, y, true);
   bouncesLeft = 3;
-  Launch(*this, x, y, ThrowSpeed(facing, 0.3f), -0.1f, 0.001f, 0.8f);
+  Launch(*this, x, y, ThrowSpeed(facing, 0.3f), -0.1f, GRAVITY, 0.8f);
 }
 
 CBomb2::~CBomb2() = default;
@@ -158,7 +158,7 @@ CBomb5::CBomb5(CLevel* level, int32_t x, int32_t y, int32_t facing) : CPersonage
   flyFx = FindEffect(BombsSet(), "BOMB_05_FLY");
   effect.Init(level->screen, flyFx, x, y, true);
   bornTime = static_cast<int32_t>(Now());
-  Launch(*this, x, y, ThrowSpeed(facing, 0.1f), -0.1f, 0.001f, 0);
+  Launch(*this, x, y, ThrowSpeed(facing, 0.1f), -0.1f, GRAVITY, 0);
 }
 
 CBomb5::~CBomb5() = default;
@@ -195,7 +195,7 @@ CSmoke::CSmoke(CLevel* level, int32_t x, int32_t y, int32_t facing) : CPersonage
   leftFx = FindEffect(set, "EFFECTS_BOMBS_SMOKE_LEFT");
   rightFx = FindEffect(set, "EFFECTS_BOMBS_SMOKE_RIGHT");
   // The puff trails behind the bomb.
-  effect = NewFacingEffect(level->screen, facing, leftFx, rightFx, facing == 1 ? x + 16 : x - 16, y);
+  effect = NewFacingEffect(level->screen, facing, leftFx, rightFx, facing == FACING_LEFT ? x + 16 : x - 16, y);
   bornTime = static_cast<int32_t>(Now());
   Launch(*this, x, y, 0, 0, 0, 0);
   moves = 0;

@@ -181,20 +181,20 @@ void CBoss1::SetMove(int32_t m) {
   if (m == move) return;
   move = m;
   moveTime = NowMs();
-  if (move == 4) SoundPlay(SND_BOSS_JUMP_01);
+  if (move == B1_LEAP) SoundPlay(SND_BOSS_JUMP_01);
 }
 
 void CBoss1::Update() {
   if (state == BS_FIGHTING) {
     const int32_t now = NowMs();
     const float wx = static_cast<float>(waypointX);
-    const bool step = ((move == 0 || move == 3 || move == 4) && now - moveTime > moveDuration) ||
-                      (move == 2 && wx < x) || (move == 1 && x < wx);
+    const bool step = ((move == B1_ARRIVED || move == B1_CROUCH || move == B1_LEAP) && now - moveTime > moveDuration) ||
+                      (move == B1_WALK_RIGHT && wx < x) || (move == B1_WALK_LEFT && x < wx);
     if (step) {
       moveTime = now;
-      if (move == 3) {
+      if (move == B1_CROUCH) {
         // A ballistic leap to the new waypoint under gravity 0.001.
-        const float g = 0.001f;
+        const float g = GRAVITY;
         const float ty = static_cast<float>(waypointY + 14);
         const float p = std::min(y, ty) - 0.3f * std::fabs(y - static_cast<float>(waypointY) + 14.0f);
         const float t1 = std::sqrt(2.0f * (y - p) / g);
@@ -209,34 +209,34 @@ void CBoss1::Update() {
         } else {
           vx = vy = 0;
         }
-        SetMove(4);
+        SetMove(B1_LEAP);
       } else {
         // Arrived: exactly on the waypoint, then on to the next.
         vx = vy = ax = ay = 0;
         PlaceOnWaypoint(14);
         NextWaypoint();
         if (static_cast<float>(waypointY + 14) == y) {
-          SetMove(static_cast<float>(waypointX) < x ? 1 : 2);
+          SetMove(static_cast<float>(waypointX) < x ? B1_WALK_LEFT : B1_WALK_RIGHT);
         } else {
           moveDuration = BOSS_CROUCH_MS;
-          SetMove(3);
+          SetMove(B1_CROUCH);
         }
       }
     }
-    if (move == 1 || move == 2) {
+    if (move == B1_WALK_LEFT || move == B1_WALK_RIGHT) {
       // 600 ms of walking, then a 400 ms stomp, every second.
       if ((now - moveTime) % 1000 < 600) {
         const float speed = TuningSpeed(BOSS_01_SPEED);
-        vx = move == 1 ? -speed : speed;
+        vx = move == B1_WALK_LEFT ? -speed : speed;
       } else {
         vx = 0;
         SoundPlay(SND_BOSS_MOVE_01);
       }
     }
-    if (move == 1) bodySlot.SetEffect(fxWalkLeft);
-    if (move == 2) bodySlot.SetEffect(fxWalkRight);
-    if (move == 3) bodySlot.SetEffect(fxJump);
-    if (move == 4) bodySlot.SetEffect(fxFly);
+    if (move == B1_WALK_LEFT) bodySlot.SetEffect(fxWalkLeft);
+    if (move == B1_WALK_RIGHT) bodySlot.SetEffect(fxWalkRight);
+    if (move == B1_CROUCH) bodySlot.SetEffect(fxJump);
+    if (move == B1_LEAP) bodySlot.SetEffect(fxFly);
   }
   CBoss::Update();
   bodySlot.SetPosition(TruncPos(x), TruncPos(y + 50));
@@ -315,14 +315,14 @@ CBoss4::CBoss4(CLevel* level) : CBoss(level, TuningInt(BOSS_04_LIVES)) {
   move = moveTime = moveDuration = 0;
   PlaceOnWaypoint();
   FaceByPosition();
-  bornEffect = FindEffect(set, facing == 2 ? "BOSS_04_BORN_RIGHT" : "BOSS_04_BORN_LEFT");
+  bornEffect = FindEffect(set, facing == FACING_RIGHT ? "BOSS_04_BORN_RIGHT" : "BOSS_04_BORN_LEFT");
 }
 
 CBoss4::~CBoss4() { teleportSlot.Release(); }
 
 void CBoss4::FaceByPosition() {
-  facing = x <= 320 ? 2 : 1;
-  dieEffect = FindEffect(BossEffects(4), facing == 2 ? "BOSS_04_DIE_RIGHT" : "BOSS_04_DIE_LEFT");
+  facing = x <= 320 ? FACING_RIGHT : FACING_LEFT;
+  dieEffect = FindEffect(BossEffects(4), facing == FACING_RIGHT ? "BOSS_04_DIE_RIGHT" : "BOSS_04_DIE_LEFT");
 }
 
 void CBoss4::SetState(int32_t s) { EnterDying(s, 4); }
@@ -330,8 +330,8 @@ void CBoss4::SetState(int32_t s) { EnterDying(s, 4); }
 void CBoss4::SetMove(int32_t m) {
   if (m == move) return;
   move = m;
-  if (move == 2) SoundPlay(SND_BOSS_ROCKET_SHOOT_04);
-  if (move == 4) SoundPlay(SND_BOSS_TELEPORTING_04);
+  if (move == B4_FIRE) SoundPlay(SND_BOSS_ROCKET_SHOOT_04);
+  if (move == B4_VANISH) SoundPlay(SND_BOSS_TELEPORTING_04);
   moveTime = NowMs();
 }
 
@@ -340,41 +340,41 @@ void CBoss4::Update() {
     const int32_t now = NowMs();
     if (now - moveTime > moveDuration) {
       switch (move) {
-        case 0:
-        case 3:
+        case B4_START:
+        case B4_APPEAR:
           moveDuration = TuningInt(BOSS_04_STAY_TIME);
-          SetMove(1);
+          SetMove(B4_STAND);
           break;
-        case 1:
-          if (facing == 1)
+        case B4_STAND:
+          if (facing == FACING_LEFT)
             NewActor<CSmartFireball>(level, x - 41, y - 48, -BOSS_FIREBALL_SPEED, 0.0f);
           else
             NewActor<CSmartFireball>(level, x + 41, y - 48, BOSS_FIREBALL_SPEED, 0.0f);
           moveDuration = BOSS_FIRE_MS;
-          SetMove(2);
+          SetMove(B4_FIRE);
           break;
-        case 2:
+        case B4_FIRE:
           moveDuration = BOSS_TELEPORT_MS;
-          SetMove(4);
+          SetMove(B4_VANISH);
           break;
-        case 4:
+        case B4_VANISH:
           NextWaypoint();
           PlaceOnWaypoint();
           FaceByPosition();
           moveDuration = BOSS_TELEPORT_MS;
-          SetMove(3);
+          SetMove(B4_APPEAR);
           break;
         default:
           break;
       }
       moveTime = now;
     }
-    const bool left = facing == 1;
-    if (move == 1) bodySlot.SetEffect(left ? fxStayLeft : fxStayRight);
-    if (move == 2) bodySlot.SetEffect(left ? fxFireLeft : fxFireRight);
-    if (move == 3) bodySlot.SetEffect(left ? fxShowLeft : fxShowRight);
-    if (move == 4) bodySlot.SetEffect(left ? fxHideLeft : fxHideRight);
-    if (move == 3 || move == 4) {
+    const bool left = facing == FACING_LEFT;
+    if (move == B4_STAND) bodySlot.SetEffect(left ? fxStayLeft : fxStayRight);
+    if (move == B4_FIRE) bodySlot.SetEffect(left ? fxFireLeft : fxFireRight);
+    if (move == B4_APPEAR) bodySlot.SetEffect(left ? fxShowLeft : fxShowRight);
+    if (move == B4_VANISH) bodySlot.SetEffect(left ? fxHideLeft : fxHideRight);
+    if (move == B4_APPEAR || move == B4_VANISH) {
       teleportSlot.SetPosition(TruncPos(x), TruncPos(y + 64));
       teleportSlot.SetEffect(fxTeleport);
     } else {
@@ -407,7 +407,7 @@ void CBoss5::SetState(int32_t s) { EnterDying(s, 5); }
 void CBoss5::SetMove(int32_t m) {
   if (m == move) return;
   move = m;
-  if (move == 3) SoundPlay(SND_BOSS_TELEPORTING_04);
+  if (move == B5_VANISH) SoundPlay(SND_BOSS_TELEPORTING_04);
   moveTime = NowMs();
 }
 
@@ -416,7 +416,7 @@ void CBoss5::Update() {
     const int32_t now = NowMs();
     if (now - moveTime > moveDuration) {
       moveTime = now;
-      if (move == 0 || move == 1 || move == 2) {
+      if (move == B5_START || move == B5_FLY || move == B5_APPEAR) {
         // The attack of the waypoint reached, then the way to leave it.
         switch (waypointVariant) {
           case 1:
@@ -439,25 +439,25 @@ void CBoss5::Update() {
         }
         if (waypointMode == 1) {
           moveDuration = FlyToNextWaypoint(BOSS_05_SPEED);
-          SetMove(1);
+          SetMove(B5_FLY);
         } else if (waypointMode == 2) {
           moveDuration = BOSS_TELEPORT_MS;
           vx = vy = 0;
-          SetMove(3);
+          SetMove(B5_VANISH);
         }
-      } else if (move == 3) {
+      } else if (move == B5_VANISH) {
         NextWaypoint();
         moveDuration = BOSS_TELEPORT_MS;
         PlaceOnWaypoint();
-        SetMove(2);
+        SetMove(B5_APPEAR);
       }
     }
-    if (move == 1) bodySlot.SetEffect(fxFly);
-    if (move == 2) bodySlot.SetEffect(fxShow);
-    if (move == 3) bodySlot.SetEffect(fxHide);
-    if (move == 1) {
+    if (move == B5_FLY) bodySlot.SetEffect(fxFly);
+    if (move == B5_APPEAR) bodySlot.SetEffect(fxShow);
+    if (move == B5_VANISH) bodySlot.SetEffect(fxHide);
+    if (move == B5_FLY) {
       teleportSlot.SetEffect(nullptr);
-    } else if (move == 2 || move == 3) {
+    } else if (move == B5_APPEAR || move == B5_VANISH) {
       teleportSlot.SetPosition(TruncPos(x), TruncPos(y + 64));
       teleportSlot.SetEffect(fxTeleport);
     }

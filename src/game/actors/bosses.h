@@ -24,6 +24,34 @@ constexpr int32_t BOSS_FIRE_MS = 550;
 // The fireballs' speed in px/ms.
 constexpr float BOSS_FIREBALL_SPEED = 0.3f;
 
+// The moves of boss 1: arrived at a waypoint, walking to it, crouching
+// before a leap, leaping.
+enum : int32_t {
+  B1_ARRIVED = 0,
+  B1_WALK_LEFT = 1,
+  B1_WALK_RIGHT = 2,
+  B1_CROUCH = 3,
+  B1_LEAP = 4,
+};
+
+// The moves of boss 4: before its first, standing, firing, appearing on the
+// next waypoint, vanishing from this one.
+enum : int32_t {
+  B4_START = 0,
+  B4_STAND = 1,
+  B4_FIRE = 2,
+  B4_APPEAR = 3,
+  B4_VANISH = 4,
+};
+
+// The moves of boss 5: before its first, flying, appearing, vanishing.
+enum : int32_t {
+  B5_START = 0,
+  B5_FLY = 1,
+  B5_APPEAR = 2,
+  B5_VANISH = 3,
+};
+
 class CBoss : public CPersonage {
 public:
   CBoss(CLevel* level, int32_t lives);
@@ -75,7 +103,7 @@ public:
   CEffectData* fxFly = nullptr;
   CEffectData* fxWalkLeft = nullptr;
   CEffectData* fxWalkRight = nullptr;
-  int32_t move = 0;  // 0 arrived, 1 walk left, 2 walk right, 3 crouch, 4 leap
+  int32_t move = B1_ARRIVED;
   int32_t moveTime = 0;
   int32_t moveDuration = 0;
 };
@@ -119,8 +147,8 @@ public:
   CEffectData* fxHideRight = nullptr;
   CEffectData* fxTeleport = nullptr;
   CEffectSlot teleportSlot;
-  int32_t facing = 1;  // 1 left, 2 right
-  int32_t move = 0;    // 0 start, 1 stand, 2 fire, 3 appear, 4 vanish
+  int32_t facing = FACING_LEFT;
+  int32_t move = B4_START;
   int32_t moveTime = 0;
   int32_t moveDuration = 0;
 
@@ -141,7 +169,7 @@ public:
   CEffectData* fxHide = nullptr;
   CEffectData* fxTeleport = nullptr;
   CEffectSlot teleportSlot;
-  int32_t move = 0;  // 0 start, 1 fly, 2 appear, 3 vanish
+  int32_t move = B5_START;
   int32_t moveTime = 0;
   int32_t moveDuration = 0;
 };

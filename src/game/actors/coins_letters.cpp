@@ -26,7 +26,7 @@ void Throw(CPersonage& a, float x, float y, float vx, float vy) {
   a.vx = vx;
   a.vy = vy;
   a.ax = 0;
-  a.ay = 0.001f;
+  a.ay = GRAVITY;
   a.bounce = 0.5f;
 }
 

@@ -82,7 +82,7 @@ CHero::CHero(CLevel* level, int32_t column, int32_t row) : CPersonage(level, KIN
   x = static_cast<float>(column * 32 + 16);
   y = static_cast<float>(row * 32 + 31);
   vx = vy = ax = 0;
-  ay = 0.001f;
+  ay = GRAVITY;
   startX = TruncPos(x);
   startY = TruncPos(y);
   bombCount = bombKind = 0;
@@ -142,7 +142,7 @@ void CHero::UpdateBorn(int32_t now) {
     idleState = IDLE_WAITING;
     idleTime = now;
     moves = 1;
-    facing = x >= 320 ? 1 : 2;
+    facing = x >= 320 ? FACING_LEFT : FACING_RIGHT;
     hitsGrid = 1;
     touchesActors = 1;
     shieldTime = now;
@@ -263,8 +263,8 @@ void CHero::UpdatePlay(int32_t now, bool standing) {
     Throw();
   }
 
-  if (vx < 0) facing = 1;
-  if (vx > 0) facing = 2;
+  if (vx < 0) facing = FACING_LEFT;
+  if (vx > 0) facing = FACING_RIGHT;
 
   bodySlot.SetEffect(BodyEffect(standing));
   if (jumpPose && now - jumpPoseTime > HERO_JUMP_POSE_MS) jumpPose = 0;
@@ -299,7 +299,7 @@ void CHero::Throw() {
 
 CEffectData* CHero::BodyEffect(bool standing) const {
   const bool carrying = bombCount > 0;
-  const bool left = facing == 1;
+  const bool left = facing == FACING_LEFT;
   if (standing && vx == 0) {
     if (carrying) return left ? stayLeftB : stayRightB;
     switch (idleState) {
@@ -327,7 +327,7 @@ CEffectData* CHero::BodyEffect(bool standing) const {
 
 CEffectData* CHero::CarryEffect() const {
   if (bombCount <= 0) return nullptr;
-  const bool left = facing == 1;
+  const bool left = facing == FACING_LEFT;
   switch (bombKind) {
     case 1: return carry01;
     case 2: return carry02;
@@ -363,7 +363,7 @@ void CHero::UpdateDying(int32_t now) {
   }
   // Reborn at the start cell; no power-up survives a death.
   ax = 0;
-  ay = 0.001f;
+  ay = GRAVITY;
   vx = vy = 0;
   bombCount = bombKind = 0;
   x = static_cast<float>(startX);

@@ -124,7 +124,7 @@ public:
   int32_t jumpStart = 0;
   uint8_t jumpActive = 0;
   uint8_t jumpReady = 0;
-  int32_t facing = 0;  // 1 left, 2 right
+  int32_t facing = 0;  // FACING_LEFT or FACING_RIGHT; 0 before the first move
   int32_t state = 0;
   int32_t stateTime = 0;
   int32_t idleState = 0;

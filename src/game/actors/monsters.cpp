@@ -329,7 +329,7 @@ CMonsterFly2Bomb::CMonsterFly2Bomb(CLevel* level, int32_t x, int32_t y) : CPerso
   this->y = static_cast<float>(y);
   hitsGrid = 0;
   vx = vy = ax = 0;
-  ay = 0.001f;
+  ay = GRAVITY;
   bounce = 0;
   effect.Init(level->screen, fxFly, x, y, true);
 }

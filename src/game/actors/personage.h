@@ -37,6 +37,16 @@ enum : uint8_t {
 
 constexpr bool IsMonsterKind(uint32_t kind) { return kind >= KIND_MONSTER_ACTIVE_1 && kind <= KIND_MONSTER_PASSIVE_2; }
 
+// Which way an actor looks: the hero, its bombs and smoke, the bosses and the
+// active monsters.
+enum : int32_t {
+  FACING_LEFT = 1,
+  FACING_RIGHT = 2,
+};
+
+// The fall of everything that falls, in pixels per millisecond squared.
+constexpr float GRAVITY = 0.001f;
+
 class CPersonage : public CMemMain {
 public:
   // Sets the defaults and registers with the level (a full list refuses it:
