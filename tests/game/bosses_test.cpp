@@ -151,8 +151,8 @@ TEST_F(Bosses, OneExplosionCatchesTwoMonstersAndTheBoss) {
   ASSERT_TRUE(RunUntil([&] { return boss->state == BS_FIGHTING; }, 2000));
   RunFor(600);  // its ring of fireballs is away
   const int32_t bx = static_cast<int32_t>(boss->x), by = static_cast<int32_t>(boss->y);
-  CMonsterP1* a = NewActor<CMonsterP1>(level.get(), by, bx - 15, bx);
-  CMonsterP1* b = NewActor<CMonsterP1>(level.get(), by + 10, bx + 15, bx + 32);
+  CMonsterP1* a = NewActor<CMonsterP1>(level.get(), bx - 15, by, bx);
+  CMonsterP1* b = NewActor<CMonsterP1>(level.get(), bx + 15, by + 10, bx + 32);
   SkipBirth(a);
   SkipBirth(b);
   Step();

@@ -141,7 +141,7 @@ TEST_F(Fireballs, ABlueFireballKillsTheMonstersItMeets) {
   SLevelFile f = EmptyLevel();
   AddFloor(f, 11, 0, 19);
   Start(f);
-  CMonsterP1* walker = NewActor<CMonsterP1>(level.get(), 352, 200, 300);
+  CMonsterP1* walker = NewActor<CMonsterP1>(level.get(), 200, 352, 300);
   CMonsterSprite* sprite = NewActor<CMonsterSprite>(level.get());
   walker->skipBirth = sprite->skipBirth = 1;
   Step();

@@ -424,7 +424,7 @@ TEST_F(Monsters, TheSpriteMonsterAppearsAboveAfterItsBirthAndHomesInAtConstantSp
 TEST_F(Monsters, WithoutEffectsOrTheirTuningValuesEveryMonsterStillRuns) {
   InstallTuning(STuning());
   Start(EmptyLevel());
-  CMonster* list[] = {NewActor<CMonsterP1>(level.get(), 352, 100, 200), NewActor<CMonsterP2>(level.get(), 352, 100, 200),
+  CMonster* list[] = {NewActor<CMonsterP1>(level.get(), 100, 352, 200), NewActor<CMonsterP2>(level.get(), 100, 352, 200),
                       NewActor<CMonsterFly1>(level.get(), 100, 100), NewActor<CMonsterFly2>(level.get(), 100, 100),
                       NewActor<CMonsterSprite>(level.get())};
   for (CMonster* m : list) {

@@ -205,7 +205,7 @@ void CMonster::Update() {
 
 // --- passive walkers ---
 
-CMonsterP1::CMonsterP1(CLevel* level, int32_t y, int32_t x, int32_t patrolEndX)
+CMonsterP1::CMonsterP1(CLevel* level, int32_t x, int32_t y, int32_t patrolEndX)
     : CMonster(level, MonsterFx("MONSTERS_PASSIVE_01_BORN"), KIND_MONSTER_PASSIVE_1) {
   fxWalkLeft = MonsterFx("MONSTERS_PASSIVE_01_WALK_LEFT");
   fxWalkRight = MonsterFx("MONSTERS_PASSIVE_01_WALK_RIGHT");
@@ -232,7 +232,7 @@ void CMonsterP1::Update() {
   CMonster::Update();
 }
 
-CMonsterP2::CMonsterP2(CLevel* level, int32_t y, int32_t x, int32_t patrolEndX)
+CMonsterP2::CMonsterP2(CLevel* level, int32_t x, int32_t y, int32_t patrolEndX)
     : CMonster(level, MonsterFx("MONSTERS_PASSIVE_02_BORN"), KIND_MONSTER_PASSIVE_2) {
   fxWalkLeft = MonsterFx("MONSTERS_PASSIVE_02_WALK_LEFT");
   fxWalkRight = MonsterFx("MONSTERS_PASSIVE_02_WALK_RIGHT");

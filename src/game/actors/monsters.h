@@ -73,7 +73,7 @@ private:
 
 class CMonsterP1 : public CMonster {
 public:
-  CMonsterP1(CLevel* level, int32_t y, int32_t x, int32_t patrolEndX);
+  CMonsterP1(CLevel* level, int32_t x, int32_t y, int32_t patrolEndX);
   void Update() override;
 
   CEffectData* fxWalkLeft = nullptr;
@@ -85,7 +85,7 @@ public:
 
 class CMonsterP2 : public CMonster {
 public:
-  CMonsterP2(CLevel* level, int32_t y, int32_t x, int32_t patrolEndX);
+  CMonsterP2(CLevel* level, int32_t x, int32_t y, int32_t patrolEndX);
   void Update() override;
 
   CEffectData* fxWalkLeft = nullptr;

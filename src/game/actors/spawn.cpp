@@ -20,8 +20,8 @@ const SStartRow kStarts[] = {
      [](CLevel* level, const SStartCell& c) {
        if (CHero* h = NewActor<CHero>(level, c.col, c.row)) level->hero = h;
      }},
-    {KIND_MONSTER_PASSIVE_1, [](CLevel* level, const SStartCell& c) { NewActor<CMonsterP1>(level, c.y, c.x, c.patrolEndX); }},
-    {KIND_MONSTER_PASSIVE_2, [](CLevel* level, const SStartCell& c) { NewActor<CMonsterP2>(level, c.y, c.x, c.patrolEndX); }},
+    {KIND_MONSTER_PASSIVE_1, [](CLevel* level, const SStartCell& c) { NewActor<CMonsterP1>(level, c.x, c.y, c.patrolEndX); }},
+    {KIND_MONSTER_PASSIVE_2, [](CLevel* level, const SStartCell& c) { NewActor<CMonsterP2>(level, c.x, c.y, c.patrolEndX); }},
     {KIND_MONSTER_FLY_1, [](CLevel* level, const SStartCell& c) { NewActor<CMonsterFly1>(level, c.x, c.y); }},
     {KIND_MONSTER_FLY_2, [](CLevel* level, const SStartCell& c) { NewActor<CMonsterFly2>(level, c.x, c.y); }},
     {KIND_MONSTER_ACTIVE_1, [](CLevel* level, const SStartCell& c) { NewActor<CMonsterActive1>(level, c.x, c.y); }},
