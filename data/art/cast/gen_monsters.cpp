@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cast_common.h"
+#include "game/actors/monsters.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ using art::Shade;
 
 const char* const kFolder = "GFX\\EFFECTS\\MONSTERS\\";
 
-// Timed by the monsters' code.
-constexpr int kBornMs = 2250, kFreezeStartMs = 1450, kFreezeEndMs = 1650;
+// Timed by the monsters' code: the effects last as long as its phases.
+constexpr int kBornMs = MONSTER_BIRTH_MS, kFreezeStartMs = MONSTER_FREEZE_START_MS, kFreezeEndMs = MONSTER_FREEZE_END_MS;
 
 // A pose every monster drawing reads what it needs from.
 struct SPose {
