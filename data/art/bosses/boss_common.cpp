@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "art/world/world_common.h"
+#include "game/actors/bosses.h"
 #include "graphics/image.h"
 #include "graphics/image_writer.h"
 
@@ -590,7 +591,7 @@ void Born(CBossSet& set, const std::string& name, const SLook& look, const std::
     body.keys.push_back(K(*p));
     flash.keys.push_back(set.Hide(K(*p, 0)));
   }
-  set.Effect(name, 1580, {spark, body, flash});
+  set.Effect(name, BOSS_BIRTH_MS, {spark, body, flash});
 }
 
 void Die(CBossSet& set, const std::string& name, const SLook& look, int count,
@@ -635,7 +636,7 @@ void Die(CBossSet& set, const std::string& name, const SLook& look, int count,
     else if (k == 24) burst.keys.push_back(K(ring3, 120, 0, cy));
     else burst.keys.push_back(set.Hide(K(k < 21 ? ring : ring3, 0, 0, cy)));
   }
-  set.Effect(name, 3000, {body, flash, burst});
+  set.Effect(name, BOSS_DYING_MS, {body, flash, burst});
 }
 
 void Teleport(CBossSet& set, const std::string& name, const SLook& look, bool show) {
@@ -717,7 +718,7 @@ void Teleport(CBossSet& set, const std::string& name, const SLook& look, bool sh
   layers.insert(layers.end(), sparks.begin(), sparks.end());
   if (show)
     for (SLayer& l : layers) std::reverse(l.keys.begin(), l.keys.end());
-  set.Effect(name, 1950, layers);
+  set.Effect(name, BOSS_TELEPORT_MS, layers);
 }
 
 int Main(int argc, char** argv, const char* name,
