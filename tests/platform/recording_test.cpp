@@ -404,15 +404,16 @@ protected:
     e.motion.y = y;
     return e;
   }
-  // Pumps the window for ms of real time, and on a slow machine (a sanitizer
-  // build under load) for as long as the game takes to show two more frames,
-  // so that every input lands between frames.
-  static void PumpFor(CSdlPlatform& p, int ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // Pumps the window until the game's clock has moved on by ms and the game
+  // has shown two more frames, so that every input lands between frames and
+  // the run covers the same stretch of game time on any machine. The
+  // deadline only stops a game that hangs.
+  static void PumpFor(CSdlPlatform& p, uint32_t ms) {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     const int frames = framesSeen.load() + 2;
+    const uint32_t until = p.Timeline()->Clock() + ms;
     while (!p.WindowGone() && std::chrono::steady_clock::now() < limit &&
-           (std::chrono::steady_clock::now() < end || framesSeen.load() < frames))
+           (p.Timeline()->Clock() < until || framesSeen.load() < frames))
       p.Pump(1);
   }
 };
@@ -424,7 +425,7 @@ TEST_F(WindowRecording, AWindowGameRecordedReplaysHeadlessAndInAWindow) {
   std::string error;
   ASSERT_TRUE(recorder.Open(dir.File("window.txt"), 31, error));
   std::vector<SSeen> recorded;
-  uint32_t endClock = 0;
+  uint32_t endClock = 0, wallMs = 0;
   {
     CSdlPlatform p;
     p.showMessage = [](const char*) {};
@@ -432,10 +433,11 @@ TEST_F(WindowRecording, AWindowGameRecordedReplaysHeadlessAndInAWindow) {
     SSdlOptions options;
     options.scale = 1;
     options.recorder = &recorder;
+    auto opened = std::chrono::steady_clock::now();
     ASSERT_TRUE(p.Open(options));
     p.HandleEvent(Window(p.Window(), SDL_WINDOWEVENT_FOCUS_GAINED));
     p.StartGame();
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!gameStarted.load() && std::chrono::steady_clock::now() < until) p.Pump(1);
     ASSERT_TRUE(gameStarted.load());
     p.HandleEvent(Key(true, SDL_SCANCODE_LEFT, SDLK_LEFT));
@@ -463,10 +465,12 @@ TEST_F(WindowRecording, AWindowGameRecordedReplaysHeadlessAndInAWindow) {
     quit.type = SDL_QUIT;
     p.HandleEvent(quit);
     EXPECT_FALSE(p.WindowGone());
-    until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!p.WindowGone() && std::chrono::steady_clock::now() < until) p.Pump(5);
     ASSERT_TRUE(p.WindowGone());
     endClock = p.Timeline()->Clock();
+    wallMs = static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened).count());
     SetPlatform(nullptr);
     recorded = seen;
   }
@@ -476,8 +480,10 @@ TEST_F(WindowRecording, AWindowGameRecordedReplaysHeadlessAndInAWindow) {
   EXPECT_NE(file.find(" focus off\n"), std::string::npos) << file;
   EXPECT_NE(file.find(" close\n"), std::string::npos) << file;
   ASSERT_GT(recorded.size(), 5u);
-  // The clock kept to the wall clock: the game ran for about the time pumped.
-  EXPECT_GE(endClock, 150u);
+  // The clock kept to the wall clock: it covered the stretches pumped and
+  // never ran ahead of real time by more than one sleep of the game.
+  EXPECT_GE(endClock, 190u);
+  EXPECT_LE(endClock, wallMs + 20) << "the game clock ran ahead of the wall clock";
 
   std::vector<SSeen> replayed = Replayed(dir.File("window.txt"));
   ASSERT_EQ(replayed.size(), recorded.size());
@@ -501,7 +507,7 @@ TEST_F(WindowRecording, AWindowGameRecordedReplaysHeadlessAndInAWindow) {
     ASSERT_TRUE(p.Open(options));
     p.StartGame();
     p.HandleEvent(Key(true, SDL_SCANCODE_DOWN, SDLK_DOWN));
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!p.WindowGone() && std::chrono::steady_clock::now() < until) p.Pump(5);
     ASSERT_TRUE(p.WindowGone());
     SetPlatform(nullptr);
