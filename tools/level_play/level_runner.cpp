@@ -146,6 +146,7 @@ SLevelRunResult RunLevelFile(const SLevelRun& in) {
     screen.LogFrameStats();
     if (level.phase == PHASE_HINT) screen.SetPause(true);
     if (in.trace) trace.WriteFrame(level, frameTime);
+    if (in.onFrame) in.onFrame();
   }
   if (trace.Failed()) throw CLevelRunError("cannot write the trace");
   output.Service();  // what the last frame asked for

@@ -31,6 +31,7 @@ struct SLevelRun {
   // What the sound output pulls (the game's mix); null keeps nothing.
   std::function<void(const int16_t* frames, size_t count)> audioSink;
   bool needSound = false;  // fail when the data root holds no sound to hear
+  std::function<void()> onFrame;  // after every play frame
 };
 
 struct SLevelRunResult {
