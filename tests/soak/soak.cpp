@@ -9,9 +9,9 @@
 // last ordinary level, and the player wins levels now and then (sometimes with
 // the bonus word), so that the menu goes on to the bonus levels, the last
 // boss and the game-complete form. After the game has closed, each session
-// also plays a few levels drawn from all 125 (bonus and boss levels among
-// them) through the runner of `zandrel-tool level play`, with seeded random
-// input.
+// also plays three levels through the runner of `zandrel-tool level play`,
+// with seeded random input: one drawn from all 125, one of the bonus levels
+// and one of the boss fights.
 //
 // A session fails on a crash or a sanitizer report (the child's exit), on a
 // heap counter that is not back to its start once the game has shut down and
@@ -441,7 +441,11 @@ std::vector<SScriptEvent> RunnerScript(std::mt19937& rng, uint32_t limitMs) {
 int PlayRunnerLevels(std::mt19937& rng, uint32_t seed, SSessionReport& report,
                       std::chrono::steady_clock::time_point deadline) {
   for (int i = 0; i < RUNNER_LEVELS && std::chrono::steady_clock::now() < deadline; ++i) {
-    int file = std::uniform_int_distribution<int>(1, 125)(rng);
+    // One from all 125, then a bonus level and a boss fight, which random
+    // play of the campaign hardly ever reaches.
+    const int range[3][2] = {{1, 125}, {BONUS_LEVEL_FIRST_FILE, BONUS_LEVEL_FIRST_FILE + BONUS_LEVEL_COUNT - 1},
+                             {BOSS_LEVEL_FIRST_FILE, CAMPAIGN_COUNT}};
+    int file = std::uniform_int_distribution<int>(range[i % 3][0], range[i % 3][1])(rng);
     if (levelFiles[file].empty()) continue;
     char name[64];
     std::snprintf(name, sizeof name, "level%03d.qxlscr10", file);
@@ -582,7 +586,7 @@ int main(int argc, char** argv) {
       std::perror("soak: fork");
       return EXIT_SETUP;
     }
-    bool late = sessions % LATE_GAME_EVERY == LATE_GAME_EVERY - 1;
+    bool late = sessions % LATE_GAME_EVERY == 1;
     if (pid == 0) std::exit(RunSession(s, dir + "/player", sessions > 0, late, reportPath, end));
 
     // A slow session is no fault: only one whose game clock stands still.
