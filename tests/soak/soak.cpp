@@ -273,7 +273,7 @@ private:
       winAt = 0;
       return;
     }
-    if (!winAt) winAt = now + Uniform(2000, 25000);
+    if (!winAt) winAt = now + Uniform(1500, 12000);
     if (now < winAt) return;
     winAt = 0;
     if (level->levelType != LEVEL_TYPE_BONUS && Chance(33)) level->bonusEarned = 1;
@@ -490,6 +490,8 @@ int RunSession(uint32_t seed, const std::string& dir, bool seedProgress, bool la
   if (seedProgress || late) SeedProgress(rng, late);
   uint32_t closeAt = std::uniform_int_distribution<uint32_t>(SESSION_MIN_MS, SESSION_MAX_MS)(rng);
   if (rng() % 8 == 0) closeAt = std::uniform_int_distribution<uint32_t>(100, 9000)(rng);  // logos, loading
+  // Late in the campaign the player stays long enough to see it through.
+  if (late) closeAt = std::uniform_int_distribution<uint32_t>(60000, SESSION_MAX_MS)(rng);
   GameFixSeed(seed);
   InstallClockedAudioOutput();
   int32_t heapAtStart = memmainalloc.load();
