@@ -1,33 +1,18 @@
 // level play: one level file played on the headless platform the way the
 // game starts and runs a level, frame by frame, with an optional trace.
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "audio/clocked_output.h"
 #include "audio/mixer.h"
-#include "audio/sound.h"
 #include "audio/wav_writer.h"
 #include "commands.h"
-#include "core/cp1251.h"
-#include "core/globals.h"
-#include "core/random.h"
-#include "core/screen.h"
-#include "game/level.h"
-#include "game/trace.h"
+#include "level_play/level_runner.h"
 #include "platform/files.h"
 #include "platform/headless/input_script.h"
-#include "platform/headless/scripted_platform.h"
-#include "platform/input.h"
-#include "resources/properties.h"
-#include "resources/resources.h"
-#include "save/game_property.h"
 
 namespace {
 
@@ -42,68 +27,6 @@ uint32_t ParseTime(const std::string& text, const char* what) {
   if (v < 0) Fail(std::string(what) + " must not be negative: " + text);
   return static_cast<uint32_t>(v);
 }
-
-// The number of a "levelNNN..." file name, as the campaign numbers its files;
-// 1 for any other name.
-int LevelNumberOf(const std::string& path) {
-  std::string base = std::filesystem::path(path).filename().string();
-  if (base.size() < 6) return 1;
-  std::string head = base.substr(0, 5);
-  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (head != "level" || !std::isdigit(static_cast<unsigned char>(base[5]))) return 1;
-  int n = 0;
-  for (size_t i = 5; i < base.size() && std::isdigit(static_cast<unsigned char>(base[i])) && n < 100000; ++i)
-    n = n * 10 + (base[i] - '0');
-  return n;
-}
-
-// The caption the campaign gives a file number.
-std::string CaptionOf(int number) {
-  char text[64];
-  if (number >= 121 && number <= 125)
-    std::snprintf(text, sizeof text, "ГЛАВАРЬ %02d"_cp1251, number - 120);
-  else if (number >= 101 && number <= 120)
-    std::snprintf(text, sizeof text, "БОНУС %02d"_cp1251, number - 100);
-  else
-    std::snprintf(text, sizeof text, "УРОВЕНЬ %02d"_cp1251, number);
-  return text;
-}
-
-bool HasFolder(const char* gameName) {
-  std::error_code ec;
-  return std::filesystem::is_directory(ResolveGamePath(gameName), ec);
-}
-
-// Everything the run installs, taken down in reverse order whatever happens.
-struct SRun {
-  CScriptedPlatform platform;
-  std::unique_ptr<CScreen> screen;
-  std::unique_ptr<CLevel> level;
-  FILE* traceFile = nullptr;
-  std::string tracePath;
-  bool soundUp = false;
-
-  SRun() {
-    SetPlatform(&platform);
-    bQuit.store(false);
-    bAppActive.store(1);
-    bDisplayReady.store(1);
-  }
-  ~SRun() {
-    level.reset();
-    screen.reset();
-    if (soundUp) SoundFree();
-    pprAll.reset();
-    pResources.reset();
-    // A run that failed before its trace was whole leaves no trace behind.
-    if (traceFile) {
-      std::fclose(traceFile);
-      RemovePartialOutput(tracePath);
-    }
-    bDisplayReady.store(0);
-    SetPlatform(nullptr);
-  }
-};
 
 }  // namespace
 
@@ -140,115 +63,60 @@ void RunLevelPlay(SArgs& args) {
     std::string error;
     if (!ParseInputScript(std::string(bytes.begin(), bytes.end()), script, error)) Fail(scriptPath + ": " + error);
   }
-  const std::string levelPath = args.positional[0];
-  const std::vector<uint8_t> levelBytes = ReadDiskFile(levelPath);
-
-  SRun run;
+  SLevelRun run;
+  run.levelPath = args.positional[0];
+  run.levelBytes = ReadDiskFile(run.levelPath);
+  run.limitMs = limit;
+  run.seed = seed;
+  run.script = std::move(script);
+  run.screenshots = shots;
+  run.needSound = !audioPath.empty();
+  // A run that fails before its trace is whole leaves no trace behind.
+  struct STrace {
+    FILE* file = nullptr;
+    std::string path;
+    ~STrace() {
+      if (!file) return;
+      std::fclose(file);
+      RemovePartialOutput(path);
+    }
+  } traceFile;
   if (!tracePath.empty()) {
-    run.traceFile = std::fopen(tracePath.c_str(), "wb");
-    if (!run.traceFile) Fail("cannot write " + tracePath + ": " + std::strerror(errno));
-    run.tracePath = tracePath;
+    traceFile.file = std::fopen(tracePath.c_str(), "wb");
+    if (!traceFile.file) Fail("cannot write " + tracePath + ": " + std::strerror(errno));
+    traceFile.path = tracePath;
   }
-
-  // Start-up as the game makes it: samples play out in game time, the
-  // registry, the tuning values, the sound tables when the data has them.
+  run.trace = traceFile.file;
   // --audio keeps what the output pulls: the game's mix, as a device plays it.
-  static CClockedAudioOutput output;
   std::vector<int16_t> heard;
-  struct SSinkGuard {
-    ~SSinkGuard() { output.SetSink(nullptr); }  // heard goes before the output is closed
-  } sinkGuard;
   if (!audioPath.empty())
-    output.SetSink([&heard](const int16_t* frames, size_t count) {
+    run.audioSink = [&heard](const int16_t* frames, size_t count) {
       heard.insert(heard.end(), frames, frames + count * CMixer::kChannels);
-    });
-  SetAudioOutput(&output);
-  pResources = std::make_unique<CResources>();
-  pprAll = std::make_unique<CProperties>();
-  if (!pprAll->LoadFromFile("FX\\PROPERTIES\\all.qxprps10", pszSCRPropsNames, SCR_PROPS_COUNT))
-    Fail("no tuning values (FX/PROPERTIES/all.qxprps10) under the data root");
-  pGameProperty->SetHelpEnabled(false);
-  if (HasFolder("FX\\SOUNDS") || HasFolder("FX\\MUSIC")) {
-    run.soundUp = true;
-    SoundInit();
-    SoundLoadTables();
-  } else if (!audioPath.empty()) {
-    Fail("--audio: ROOT/FX holds no SOUNDS or MUSIC to hear");
+    };
+  SLevelRunResult result;
+  try {
+    result = RunLevelFile(run);
+  } catch (const CLevelRunError& e) {
+    std::string message = e.what();
+    if (message == "cannot write the trace") message = "cannot write " + tracePath;
+    Fail(message);
   }
-  GameSrand(seed);
-
-  // The menu's game screen starts with its clock paused.
-  run.screen = std::make_unique<CScreen>();
-  run.screen->SetPause(true);
-  run.level = std::make_unique<CLevel>(run.screen.get());
-  CLevel& level = *run.level;
-  CScreen& screen = *run.screen;
-  CActorTrace trace(run.traceFile);
-  if (run.traceFile) trace.WriteHeader();
-
-  level.ResetGame();
-  level.levelNumber = LevelNumberOf(levelPath);
-  if (!level.LoadLevelData(levelPath.c_str(), levelBytes.data(), levelBytes.size()))
-    Fail(levelPath + " is not a level file (QXLSCR10)");
-  // The menu loads a boss level's pack and effects once the level has loaded.
-  if (level.levelType == LEVEL_TYPE_BOSS && level.bossNumber >= 1 && level.bossNumber <= 5) {
-    pResources->GetBossPack(level.bossNumber);
-    pResources->GetBossEffects(level.bossNumber);
-  }
-  dwKeys.store(0);
-  bMenuCursor.store(0);
-  CenterCursor();
-  PlayMusic(level.music);
-
-  // The play driver's first frame.
-  dwKeys.fetch_and(~(KEY_FIRE | KEY_ESC));
-  level.lastFrameTime = static_cast<int32_t>(screen.GetTime());
-  screen.Present();
-  level.SetHud(CaptionOf(level.levelNumber).c_str(), level.score, level.lives);
-  screen.SetPause(false);
-  // The script, the captures, --ms and the trace's ms all count on the game
-  // clock of the level: the headless clock has run on through the start-up
-  // while the level's clock stood, so their times are moved on by that much.
-  const uint32_t gameClockStart = run.platform.Clock() - screen.GetTime();
-  for (SScriptEvent& e : script) e.time += gameClockStart;
-  run.platform.SetScript(std::move(script));
-  for (const auto& [ms, path] : shots) run.platform.AddScreenshot(ms + gameClockStart, path);
-
-  while (level.playState == PS_PLAYING && screen.GetTime() <= limit) {
-    if (bAppActive.load() && bDisplayReady.load() && !bQuit.load())
-      run.platform.PostSteer();
-    else
-      dwKeys.fetch_or(KEY_ESC);
-    const int32_t frameTime = static_cast<int32_t>(screen.GetTime());
-    level.UpdateFrame();
-    screen.Present();
-    screen.LogFrameStats();
-    if (level.phase == PHASE_HINT) screen.SetPause(true);
-    if (run.traceFile) trace.WriteFrame(level, frameTime);
-  }
-  if (run.traceFile) {
+  if (traceFile.file) {
     // Every row and the close checked: a full disk is a failed run.
     errno = 0;
-    bool whole = !trace.Failed() && std::fflush(run.traceFile) == 0;
-    int why = trace.Failed() ? trace.Error() : errno;
-    if (std::fclose(run.traceFile) != 0 && whole) {
+    bool whole = std::fflush(traceFile.file) == 0 && !std::ferror(traceFile.file);
+    int why = errno;
+    if (std::fclose(traceFile.file) != 0 && whole) {
       whole = false;
       why = errno;
     }
-    run.traceFile = nullptr;
+    traceFile.file = nullptr;
     if (!whole) {
       RemovePartialOutput(tracePath);
       Fail("cannot write " + tracePath + (why ? std::string(": ") + std::strerror(why) : std::string()));
     }
   }
-  output.Service();  // what the last frame asked for
-
-  const uint32_t end = run.platform.Clock() - gameClockStart;
-  for (const auto& [ms, path] : shots)
-    if (ms >= end)
-      Fail("screenshot at " + std::to_string(ms) + " ms not taken: the run ended at " + std::to_string(end) + " ms");
-  if (run.platform.FailedScreenshots()) Fail("a screenshot could not be written");
-  std::printf("playState=%d score=%d lives=%d\n", level.playState, level.score, level.lives);
+  std::printf("playState=%d score=%d lives=%d\n", result.playState, result.score, result.lives);
   if (!audioPath.empty()) {
     if (!WriteWavFile(audioPath, heard, CMixer::kChannels, CMixer::kRate)) Fail("cannot write " + audioPath);
     PrintSoundFigures(heard);

@@ -77,7 +77,8 @@ void RunEffectsPlay(SArgs& args) {
       if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) quit = true;
     }
     Uint32 now = SDL_GetTicks() - start;
-    if (quit || (limitMs >= 0 && now >= static_cast<Uint32>(limitMs))) break;
+    // The first frame shows however late it comes (a loaded machine).
+    if (quit || (limitMs >= 0 && frames > 0 && now >= static_cast<Uint32>(limitMs))) break;
     const CImage& frame = stage.Frame(now);
     for (int y = 0; y < SCREEN_HEIGHT; ++y) {
       const uint16_t* src = frame.Row16(y);

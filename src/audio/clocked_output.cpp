@@ -52,6 +52,9 @@ void CClockedAudioOutput::CatchUpLocked() {
   if (!mixer_) return;
   uint32_t now = PlatformClock();
   uint32_t elapsed = now - lastClock_;  // wraps like the clock
+  // A clock that went back (another platform installed under an open output)
+  // is no time passed, not a jump of 49 days of sound to render.
+  if (elapsed >= 0x80000000u) elapsed = 0;
   lastClock_ = now;
   if (!running_) {
     remainder_ = 0;  // a held device pulls nothing

@@ -27,14 +27,25 @@ TEST(SdlAudioDevice, CallbackPullsFromTheMixer) {
   SoundLoadTables();
   ASSERT_TRUE(SoundPlay(SND_HERO_JUMP));
   // 50 ms of sound; allow a loaded machine plenty of time.
-  for (int i = 0; i < 400 && SoundIsPlaying(SND_HERO_JUMP); ++i) SDL_Delay(5);
+  for (int i = 0; i < 6000 && SoundIsPlaying(SND_HERO_JUMP); ++i) SDL_Delay(5);
   EXPECT_FALSE(SoundIsPlaying(SND_HERO_JUMP));
 
-  // A paused output holds its playback: the device pulls nothing new.
+  // A paused output holds its playback: the device itself is paused, so SDL
+  // calls nothing of ours and the sample stays where it was however long the
+  // machine takes (no stretch of real time to wait out); started again, it
+  // plays out.
   ASSERT_TRUE(SoundPlay(SND_HERO_JUMP));
+  SDL_AudioDeviceID device = 0;
+  for (SDL_AudioDeviceID id = 1; id < 16 && !device; ++id)
+    if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) device = id;
+  ASSERT_NE(device, 0u);
   SoundPauseOutput();
-  SDL_Delay(100);
+  EXPECT_EQ(SDL_GetAudioDeviceStatus(device), SDL_AUDIO_PAUSED);
   EXPECT_TRUE(SoundIsPlaying(SND_HERO_JUMP));
+  SoundStartOutput();
+  EXPECT_EQ(SDL_GetAudioDeviceStatus(device), SDL_AUDIO_PLAYING);
+  for (int i = 0; i < 6000 && SoundIsPlaying(SND_HERO_JUMP); ++i) SDL_Delay(5);
+  EXPECT_FALSE(SoundIsPlaying(SND_HERO_JUMP));
 
   SoundFree();
   UninstallSdlAudioOutput();

@@ -54,6 +54,17 @@ TEST(ClockedAudioOutput, SoundsPlayOutInPlatformTime) {
     SoundIsPlaying(SND_HERO_JUMP);
   }
   EXPECT_EQ(output.FramesPulled() - before, Ms(7000));
+  // The clock wraps forward across 2^32 ms as time passing; a clock that goes
+  // back pulls nothing.
+  platform.SetClock(0xFFFFFFF0u);
+  SoundIsPlaying(SND_HERO_JUMP);
+  before = output.FramesPulled();
+  platform.Advance(0x20);
+  SoundIsPlaying(SND_HERO_JUMP);
+  EXPECT_EQ(output.FramesPulled() - before, Ms(0x20));
+  platform.SetClock(5);
+  SoundIsPlaying(SND_HERO_JUMP);
+  EXPECT_EQ(output.FramesPulled() - before, Ms(0x20));
 
   SoundFree();
   SetAudioOutput(nullptr);

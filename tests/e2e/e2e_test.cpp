@@ -163,9 +163,10 @@ TEST(EndToEnd, ACaptureAfterTheEndFailsTheRun) {
   EXPECT_NE(run.err.find("not taken"), std::string::npos);
 }
 
-// Whether the demo scene's first line reaches the log within ten seconds.
+// Whether the demo scene's first line reaches the log within two minutes (a
+// sanitizer build on a loaded machine starts slowly).
 bool SceneStarted(const std::string& log) {
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < 4800; ++i) {
     if (ReadText(log).find("demo: display check") != std::string::npos) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }

@@ -114,13 +114,17 @@ TEST(RecordedGame, AGameRecordedInAWindowReplaysHeadlessToTheSameLog) {
                     "window");
   // Through the logos and the loading into the menu, then the session ends:
   // SDL turns the signal into a quit, which the game hears as a close.
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-  while (ReadText(home.File("window.log")).find("Change form GAME_BEGIN->MAIN_MENU, 0") == std::string::npos &&
+  // The close comes as soon as the menu is up: how long the menu runs before
+  // it depends on the machine and changes nothing the test looks at.
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  bool inMenu = false;
+  while (!(inMenu = ReadText(home.File("window.log")).find("Change form GAME_BEGIN->MAIN_MENU, 0") !=
+                    std::string::npos) &&
          std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ::kill(pid, SIGTERM);
   SRun window = Finish(home, pid, "window");
+  ASSERT_TRUE(inMenu) << "the windowed game never reached the menu";
   ASSERT_EQ(window.code, 0) << window.err;
   std::string recording = ReadText(home.File("window.txt"));
   EXPECT_NE(recording.find("\nzandrel-script 1\nseed "), std::string::npos) << recording;

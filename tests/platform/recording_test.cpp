@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -277,7 +278,11 @@ TEST_F(Replay, AScriptedRunRecordedPlaysAgainFrameForFrame) {
 TEST_F(Replay, LiveInputFedAtAnyMomentIsRecordedWhereTheGameTookIt) {
   // The window's input comes from another thread at moments the game cannot
   // know; the recording names the point at which the game took each event.
-  runUntil.store(6000);
+  // The feeder paces itself on the frames the game has shown, never on real
+  // time, and the game runs until the close, so that every event is fed while
+  // the game runs however fast or slow the machine is. The clock is held to
+  // the wall clock (as in a window) so that the game cannot race far ahead.
+  runUntil.store(0xFFFFFFF0u);
   runSeed.store(7);
   CInputRecorder recorder;
   std::string error;
@@ -285,26 +290,54 @@ TEST_F(Replay, LiveInputFedAtAnyMomentIsRecordedWhereTheGameTookIt) {
   Reset();
   CScriptedPlatform platform;
   platform.SetRecorder(&recorder);
+  platform.SetRealTime(false);
   SetPlatform(&platform);
   bAppActive.store(1);
   bDisplayReady.store(1);
   std::vector<SSeen> recorded;
+  int fedOthers = 0, fedMice = 0, batches = 0;
+  bool stalled = false;
   {
     CGameThread game([] { GameThreadProc(nullptr); });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    // Waits until the game has shown `frames` frames; false past the deadline.
+    auto waitForFrames = [&](int frames) {
+      while (framesSeen.load() < frames) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      return true;
+    };
     const EScriptAction actions[] = {EScriptAction::Key, EScriptAction::Pad, EScriptAction::Mouse,
                                      EScriptAction::LeftButton, EScriptAction::Focus};
     const uint32_t keys[] = {VK_CODE_LEFT, VK_CODE_SPACE, VK_CODE_UP, VK_CODE_A};
     const uint32_t bits[] = {KEY_LEFT, KEY_FIRE, KEY_DOWN};
-    for (int i = 0; i < 400 && !platform.CloseRequested(); ++i) {
-      SScriptEvent e;
-      e.action = actions[i % 5];
-      e.down = (i / 5) % 2 == 0;
-      e.code = e.action == EScriptAction::Key ? keys[(i / 10) % 4] : bits[(i / 10) % 3];
-      e.x = 250 + (i * 7) % 140;
-      e.y = 230 + (i * 3) % 40;
-      platform.Feed(e);
-      // Half a millisecond of real time: the game runs on meanwhile.
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    int i = 0;
+    for (int batch = 0; i < 400; ++batch) {
+      // The first batches go in while the loading thread takes its turns;
+      // later ones in bursts of one to four events, between frames or in the
+      // middle of one, with a wait of a few shown frames before the next.
+      int size = 1 + batch % 4;
+      for (int k = 0; k < size && i < 400; ++k, ++i) {
+        SScriptEvent e;
+        e.action = actions[i % 5];
+        e.down = (i / 5) % 2 == 0;
+        e.code = e.action == EScriptAction::Key ? keys[(i / 10) % 4] : bits[(i / 10) % 3];
+        e.x = 250 + (i * 7) % 140;
+        e.y = 230 + (i * 3) % 40;
+        platform.Feed(e);
+        (e.action == EScriptAction::Mouse ? fedMice : fedOthers) += 1;
+      }
+      ++batches;
+      if (batch < 3) continue;
+      // Two more frames shown means the batch was taken at a sleep between
+      // them: each batch meets the game at a later point than the one before.
+      int now = framesSeen.load();
+      if (!waitForFrames(now + 2 + batch % 2)) {
+        stalled = true;
+        break;
+      }
+      if (batch % 5 == 0) std::this_thread::sleep_for(std::chrono::microseconds(300 * (batch % 7)));
     }
     SScriptEvent close;
     close.action = EScriptAction::Close;
@@ -314,8 +347,19 @@ TEST_F(Replay, LiveInputFedAtAnyMomentIsRecordedWhereTheGameTookIt) {
     recorded = seen;
   }
   SetPlatform(nullptr);
+  ASSERT_FALSE(stalled) << "the game stopped showing frames";
   ASSERT_TRUE(recorder.Close());
-  ASSERT_GT(recorder.Events(), 50);
+  // Every event the game took is in the recording, the close too; a mouse
+  // move may have replaced one still waiting.
+  EXPECT_GE(recorder.Events(), fedOthers + 1);
+  EXPECT_LE(recorder.Events(), fedOthers + fedMice + 1);
+  // The batches met the game at many points, each named by its own time.
+  std::vector<SScriptEvent> events;
+  SScriptHeader header;
+  ASSERT_TRUE(ReadScriptFile(dir.File("live.txt"), true, events, header, error)) << error;
+  std::set<uint32_t> times;
+  for (const SScriptEvent& e : events) times.insert(e.time);
+  EXPECT_GE(times.size(), static_cast<size_t>(batches - 3));
 
   std::vector<SSeen> replayed = Replayed(dir.File("live.txt"));
   ASSERT_EQ(replayed.size(), recorded.size());
@@ -360,15 +404,16 @@ protected:
     e.motion.y = y;
     return e;
   }
-  // Pumps the window for ms of real time, and on a slow machine (a sanitizer
-  // build under load) for as long as the game takes to show two more frames,
-  // so that every input lands between frames.
-  static void PumpFor(CSdlPlatform& p, int ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // Pumps the window until the game's clock has moved on by ms and the game
+  // has shown two more frames, so that every input lands between frames and
+  // the run covers the same stretch of game time on any machine. The
+  // deadline only stops a game that hangs.
+  static void PumpFor(CSdlPlatform& p, uint32_t ms) {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     const int frames = framesSeen.load() + 2;
+    const uint32_t until = p.Timeline()->Clock() + ms;
     while (!p.WindowGone() && std::chrono::steady_clock::now() < limit &&
-           (std::chrono::steady_clock::now() < end || framesSeen.load() < frames))
+           (p.Timeline()->Clock() < until || framesSeen.load() < frames))
       p.Pump(1);
   }
 };
@@ -380,7 +425,7 @@ TEST_F(WindowRecording, AWindowGameRecordedReplaysHeadlessAndInAWindow) {
   std::string error;
   ASSERT_TRUE(recorder.Open(dir.File("window.txt"), 31, error));
   std::vector<SSeen> recorded;
-  uint32_t endClock = 0;
+  uint32_t endClock = 0, wallMs = 0;
   {
     CSdlPlatform p;
     p.showMessage = [](const char*) {};
@@ -388,10 +433,11 @@ TEST_F(WindowRecording, AWindowGameRecordedReplaysHeadlessAndInAWindow) {
     SSdlOptions options;
     options.scale = 1;
     options.recorder = &recorder;
+    auto opened = std::chrono::steady_clock::now();
     ASSERT_TRUE(p.Open(options));
     p.HandleEvent(Window(p.Window(), SDL_WINDOWEVENT_FOCUS_GAINED));
     p.StartGame();
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!gameStarted.load() && std::chrono::steady_clock::now() < until) p.Pump(1);
     ASSERT_TRUE(gameStarted.load());
     p.HandleEvent(Key(true, SDL_SCANCODE_LEFT, SDLK_LEFT));
@@ -419,10 +465,12 @@ TEST_F(WindowRecording, AWindowGameRecordedReplaysHeadlessAndInAWindow) {
     quit.type = SDL_QUIT;
     p.HandleEvent(quit);
     EXPECT_FALSE(p.WindowGone());
-    until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!p.WindowGone() && std::chrono::steady_clock::now() < until) p.Pump(5);
     ASSERT_TRUE(p.WindowGone());
     endClock = p.Timeline()->Clock();
+    wallMs = static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened).count());
     SetPlatform(nullptr);
     recorded = seen;
   }
@@ -432,8 +480,10 @@ TEST_F(WindowRecording, AWindowGameRecordedReplaysHeadlessAndInAWindow) {
   EXPECT_NE(file.find(" focus off\n"), std::string::npos) << file;
   EXPECT_NE(file.find(" close\n"), std::string::npos) << file;
   ASSERT_GT(recorded.size(), 5u);
-  // The clock kept to the wall clock: the game ran for about the time pumped.
-  EXPECT_GE(endClock, 150u);
+  // The clock kept to the wall clock: it covered the stretches pumped and
+  // never ran ahead of real time by more than one sleep of the game.
+  EXPECT_GE(endClock, 190u);
+  EXPECT_LE(endClock, wallMs + 20) << "the game clock ran ahead of the wall clock";
 
   std::vector<SSeen> replayed = Replayed(dir.File("window.txt"));
   ASSERT_EQ(replayed.size(), recorded.size());
@@ -457,7 +507,7 @@ TEST_F(WindowRecording, AWindowGameRecordedReplaysHeadlessAndInAWindow) {
     ASSERT_TRUE(p.Open(options));
     p.StartGame();
     p.HandleEvent(Key(true, SDL_SCANCODE_DOWN, SDLK_DOWN));
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!p.WindowGone() && std::chrono::steady_clock::now() < until) p.Pump(5);
     ASSERT_TRUE(p.WindowGone());
     SetPlatform(nullptr);

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "audio/audio_fixtures.h"
+#include "audio/audio_output.h"
 #include "audio/sound.h"
 #include "platform/files.h"
 #include "platform/headless/headless_platform.h"
@@ -29,20 +30,29 @@ TEST(SdlClockedAudio, SoundsFollowTheGameClockAndReachTheDeviceQueue) {
 
   ASSERT_EQ(SoundInitWithVersion(true, MIXER_VERSION), 0);
   SoundLoadTables();
+  // The clock makes 300 ms of silence: the cushion fills and the device plays.
+  clock.Advance(300);
+  EXPECT_FALSE(SoundIsPlaying(SND_HERO_JUMP));
+  if (CAudioOutput* output = AudioOutput()) output->Service();
+  uint32_t device = 0;
+  for (uint32_t id = 1; id < 16 && !device; ++id)
+    if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) device = id;
+  ASSERT_NE(device, 0u);
+
+  // However long the machine takes, the sample plays by the game's clock: the
+  // device plays 100 ms of what waited for it (twice the sample) and the
+  // sample has not moved on.
+  constexpr uint32_t frameBytes = 4;
+  const uint32_t queued = SDL_GetQueuedAudioSize(device);
+  ASSERT_GE(queued, Ms(150) * frameBytes);
   ASSERT_TRUE(SoundPlay(SND_HERO_JUMP));
-  // However long the machine takes, the sample plays by the game's clock.
-  SDL_Delay(120);
+  for (int i = 0; i < 6000 && SDL_GetQueuedAudioSize(device) + Ms(100) * frameBytes > queued; ++i) SDL_Delay(5);
+  ASSERT_LE(SDL_GetQueuedAudioSize(device) + Ms(100) * frameBytes, queued) << "the device never played";
   EXPECT_TRUE(SoundIsPlaying(SND_HERO_JUMP));
   clock.Advance(49);
   EXPECT_TRUE(SoundIsPlaying(SND_HERO_JUMP));
   clock.Advance(2);
   EXPECT_FALSE(SoundIsPlaying(SND_HERO_JUMP));
-
-  // What was made went to the device: the cushion filled, the device plays.
-  uint32_t device = 0;
-  for (uint32_t id = 1; id < 16 && !device; ++id)
-    if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) device = id;
-  EXPECT_NE(device, 0u);
 
   // A paused output holds its playback whatever the clock does, and drops
   // what waited for the device.
@@ -50,10 +60,8 @@ TEST(SdlClockedAudio, SoundsFollowTheGameClockAndReachTheDeviceQueue) {
   SoundPauseOutput();
   clock.Advance(500);
   EXPECT_TRUE(SoundIsPlaying(SND_HERO_JUMP));
-  if (device) {
-    EXPECT_EQ(SDL_GetAudioDeviceStatus(device), SDL_AUDIO_PAUSED);
-    EXPECT_EQ(SDL_GetQueuedAudioSize(device), 0u);
-  }
+  EXPECT_EQ(SDL_GetAudioDeviceStatus(device), SDL_AUDIO_PAUSED);
+  EXPECT_EQ(SDL_GetQueuedAudioSize(device), 0u);
 
   SoundFree();
   UninstallSdlAudioOutput();

@@ -96,12 +96,23 @@ protected:
   }
   template <typename F>
   bool PumpUntil(F condition) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!condition()) {
       if (std::chrono::steady_clock::now() > end) return false;
       platform->Pump(1);
     }
     return true;
+  }
+  // Pumps until the platform has handled every event SDL has made of the
+  // pads' state so far: a marker queued behind them has left the queue.
+  bool PumpPastPadEvents() {
+    static const Uint32 marker = SDL_RegisterEvents(1);
+    SDL_PumpEvents();  // what the pads hold becomes events now
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = marker;
+    if (SDL_PushEvent(&e) != 1) return false;
+    return PumpUntil([&] { return SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, marker, marker) == 0; });
   }
   // Plugs in a virtual pad and waits until the platform has opened it.
   int Plug() {
@@ -188,7 +199,7 @@ TEST_F(SdlGamepad, OnlyTheFocusedGameHearsThePad) {
   platform->HandleEvent(e);
   EXPECT_EQ(dwKeys.load(), 0u);
   SDL_JoystickSetVirtualButton(pads[pad].first, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1);
-  for (int i = 0; i < 5; ++i) platform->Pump(1);
+  ASSERT_TRUE(PumpPastPadEvents());
   EXPECT_EQ(dwKeys.load(), 0u);
   // Back in the game: what the pad holds now counts.
   e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;

@@ -94,7 +94,7 @@ protected:
   // Pumps events until the condition holds; a generous guard against a hang.
   template <typename F>
   bool PumpUntil(F condition) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!condition()) {
       if (std::chrono::steady_clock::now() > end) return false;
       platform->Pump(5);

@@ -11,11 +11,14 @@ CHeadlessPlatform::CHeadlessPlatform() : frame(SCREEN_WIDTH * SCREEN_HEIGHT, 0xF
 uint32_t CHeadlessPlatform::Clock() { return clock.load(std::memory_order_relaxed); }
 
 void CHeadlessPlatform::Sleep(uint32_t ms) {
-  // Virtual time: sleeping moves the clock; Sleep(0) still yields so that a
-  // second thread gets its turn.
-  if (ms && SleepInTurn(ms)) return;
-  if (ms) clock.fetch_add(ms, std::memory_order_relaxed);
-  std::this_thread::yield();
+  // Virtual time: sleeping moves the clock and gives the processor to no one.
+  // A loading thread gets its turn through SleepInTurn, which blocks the
+  // caller and wakes the other at once; a yield here would only hand the
+  // processor to whatever else the machine runs, so that a headless run
+  // would crawl on a busy machine.
+  if (!ms) return;
+  if (SleepInTurn(ms)) return;
+  clock.fetch_add(ms, std::memory_order_relaxed);
 }
 
 bool CHeadlessPlatform::SleepInTurn(uint32_t ms) {
