@@ -154,13 +154,40 @@ void CHero::UpdateBorn(int32_t now) {
 }
 
 void CHero::UpdatePlay(int32_t now, bool standing) {
-  // Speed trail, from the speed the previous frame left.
+  SpeedTrail(now, standing);
+  UpdateIdle(now);
+  UpdatePowerUps(now);
+  const uint32_t keys = dwKeys.load();
+  Run(now, keys, standing);
+  Jump(now, keys);
+  if (keys & KEY_FIRE) {
+    MarkActive(now);
+    ClearKey(KEY_FIRE);  // one throw per press
+    Throw();
+  }
+
+  if (vx < 0) facing = FACING_LEFT;
+  if (vx > 0) facing = FACING_RIGHT;
+
+  bodySlot.SetEffect(BodyEffect(standing));
+  if (jumpPose && now - jumpPoseTime > HERO_JUMP_POSE_MS) jumpPose = 0;
+  carrySlot.SetEffect(CarryEffect());
+}
+
+void CHero::MarkActive(int32_t now) {
+  idleState = IDLE_ACTIVE;
+  idleTime = now;
+}
+
+void CHero::SpeedTrail(int32_t now, bool standing) {
+  // From the speed the previous frame left.
   if (speed && standing && vx != 0 && now - smokeTime > HERO_TRAIL_MS) {
     smokeTime = now;
     NewActor<CSmokeHero>(level, TruncPos(x), TruncPos(y), facing);
   }
+}
 
-  // Idle animations.
+void CHero::UpdateIdle(int32_t now) {
   if (idleState == IDLE_ACTIVE && now - idleTime > TuningInt(HERO_STAY_BEGIN_TIME)) {
     idleState = IDLE_WAITING;
     idleTime = now;
@@ -172,8 +199,10 @@ void CHero::UpdatePlay(int32_t now, bool standing) {
     idleState = IDLE_WAITING;
     idleTime = now;
   }
+}
 
-  // Power-up timers; each stays in force while its end effect plays.
+void CHero::UpdatePowerUps(int32_t now) {
+  // Each stays in force while its end effect plays.
   if (now - speedTime > TuningInt(HERO_BONUS_SPEED_TIME)) speed = 0;
   struct SPowerUp {
     uint8_t& flag;
@@ -204,14 +233,14 @@ void CHero::UpdatePlay(int32_t now, bool standing) {
     delete extraLifeFx;
     extraLifeFx = nullptr;
   }
+}
 
-  // Running: right wins when both are held.
+void CHero::Run(int32_t now, uint32_t keys, bool standing) {
+  // Right wins when both are held.
   vx = 0;
-  const uint32_t keys = dwKeys.load();
   for (uint32_t key : {uint32_t(KEY_LEFT), uint32_t(KEY_RIGHT)}) {
     if (!(keys & key)) continue;
-    idleState = IDLE_ACTIVE;
-    idleTime = now;
+    MarkActive(now);
     float v;
     if (speed) {
       v = TuningSpeed(HERO_SPEED_RUN_VX);
@@ -223,52 +252,39 @@ void CHero::UpdatePlay(int32_t now, bool standing) {
     }
     vx = key == KEY_LEFT ? -v : v;
   }
+}
 
+void CHero::Jump(int32_t now, uint32_t keys) {
   // The variable-height jump: take-off on the frame the key is found held on
   // the ground, then a constant rise while it stays held within the jump time.
-  if (keys & KEY_UP) {
-    idleState = IDLE_ACTIVE;
-    idleTime = now;
-    if (now - jumpStart >= TuningInt(HERO_JUMP_TIME)) {
-      jumpActive = 0;
-    } else if (jumpActive) {
-      if (jumper) {
-        vy = -TuningSpeed(HERO_JUMPER_JUMP_VY);
-        SoundPlay(SND_HERO_SUPER_JUMP);
-      } else {
-        vy = -TuningSpeed(HERO_JUMP_VY);
-        SoundPlay(SND_HERO_JUMP);
-      }
+  if (!(keys & KEY_UP)) {
+    jumpReady = 1;
+    return;
+  }
+  MarkActive(now);
+  if (now - jumpStart >= TuningInt(HERO_JUMP_TIME)) {
+    jumpActive = 0;
+  } else if (jumpActive) {
+    if (jumper) {
+      vy = -TuningSpeed(HERO_JUMPER_JUMP_VY);
+      SoundPlay(SND_HERO_SUPER_JUMP);
     } else {
-      ClearKey(KEY_UP);  // to be pressed anew
-      jumpReady = 1;
-    }
-    if (level->IsSolid(TruncPos(x), TruncPos(y + 1))) {
-      if (jumpReady) {
-        jumpReady = 0;
-        jumpActive = 1;
-        jumpStart = now;
-      }
-      jumpPose = 1;
-      jumpPoseTime = now;
+      vy = -TuningSpeed(HERO_JUMP_VY);
+      SoundPlay(SND_HERO_JUMP);
     }
   } else {
+    ClearKey(KEY_UP);  // to be pressed anew
     jumpReady = 1;
   }
-
-  if (keys & KEY_FIRE) {
-    idleState = IDLE_ACTIVE;
-    idleTime = now;
-    ClearKey(KEY_FIRE);  // one throw per press
-    Throw();
+  if (level->IsSolid(TruncPos(x), TruncPos(y + 1))) {
+    if (jumpReady) {
+      jumpReady = 0;
+      jumpActive = 1;
+      jumpStart = now;
+    }
+    jumpPose = 1;
+    jumpPoseTime = now;
   }
-
-  if (vx < 0) facing = FACING_LEFT;
-  if (vx > 0) facing = FACING_RIGHT;
-
-  bodySlot.SetEffect(BodyEffect(standing));
-  if (jumpPose && now - jumpPoseTime > HERO_JUMP_POSE_MS) jumpPose = 0;
-  carrySlot.SetEffect(CarryEffect());
 }
 
 void CHero::Footstep() {

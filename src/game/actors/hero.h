@@ -150,7 +150,17 @@ public:
 
 private:
   void UpdateBorn(int32_t now);
+  // One frame of play: the speed trail, the idle animations, the power-up
+  // timers, then the keys (run, jump, throw) and the pictures they give.
   void UpdatePlay(int32_t now, bool standing);
+  // A control was used: the idle animations start again from waiting.
+  void MarkActive(int32_t now);
+  void SpeedTrail(int32_t now, bool standing);
+  void UpdateIdle(int32_t now);
+  void UpdatePowerUps(int32_t now);
+  // Left and right into vx, with the footsteps on the ground.
+  void Run(int32_t now, uint32_t keys, bool standing);
+  void Jump(int32_t now, uint32_t keys);
   void UpdateDying(int32_t now);
   void UpdateLeaving(int32_t now, int32_t length);
   // The three power-up slots show nothing and the extra-life effect goes.
