@@ -244,7 +244,17 @@ bool CMenu::ChangeForm(const char* formName) {
 void CMenu::OnFormChange(const char* from, const char* to, int sel) {
   LogFormat("Change form %s->%s, %d", from, to, sel);
   dwKeys.store(0);
+  EnterForm(to);
+  LeaveForm(from);
+  RunTransition(from, to);
+  // Last, once any level of the next form is loaded.
+  if (Is(from, FORM_GAME_PROCESS)) {
+    bMenuCursor.store(1);
+    CenterCursor();
+  }
+}
 
+void CMenu::EnterForm(const char* to) {
   if (Is(to, FORM_MAIN_MENU)) {
     PlayMusic(MUSIC_MAIN_MENU);
     SetOptionsReturn(FORM_MAIN_MENU);
@@ -286,7 +296,9 @@ void CMenu::OnFormChange(const char* from, const char* to, int sel) {
   } else if (Is(to, FORM_OPTIONS)) {
     ShowOptionFlags(true);
   }
+}
 
+void CMenu::LeaveForm(const char* from) {
   if (Is(from, FORM_SELECT_LEVEL)) {
     ShowLevelSelection(false);
   } else if (Is(from, FORM_OPTIONS)) {
@@ -305,13 +317,16 @@ void CMenu::OnFormChange(const char* from, const char* to, int sel) {
       level->ResetGame();
     }
   }
+}
 
+void CMenu::RunTransition(const char* from, const char* to) {
   if (Is(from, FORM_SELECT_LEVEL) && Is(to, FORM_HINTS)) {
     PlayMusic(MUSIC_MAIN_MENU);
     LoadChosenLevel();
     if (level) level->ResetGame();
   }
 
+  // The tally reads the finished level, after the leave steps.
   if (Is(to, FORM_LEVEL_COMPLETE)) FillTally();
 
   if (Is(from, FORM_LEVEL_COMPLETE) && Is(to, FORM_HINTS)) {
@@ -327,11 +342,6 @@ void CMenu::OnFormChange(const char* from, const char* to, int sel) {
   if (Is(from, FORM_PAUSE) && Is(to, FORM_GAME_PROCESS) && level) level->playState = PS_PLAYING;
 
   if (Is(from, FORM_GAME_PROCESS) && Is(to, FORM_HINTS) && bonusRequest) LoadChosenLevel();
-
-  if (Is(from, FORM_GAME_PROCESS)) {
-    bMenuCursor.store(1);
-    CenterCursor();
-  }
 }
 
 void CMenu::Frame() {

@@ -91,8 +91,12 @@ public:
   void Frame();
   // False when no form has that name. "EXIT_FROM_MENU" ends the game.
   bool ChangeForm(const char* name);
-  // The side effects of a change, in order.
+  // The side effects of a change, in order: entering the new form, leaving
+  // the old one, then what depends on both.
   void OnFormChange(const char* from, const char* to, int selected);
+  void EnterForm(const char* to);
+  void LeaveForm(const char* from);
+  void RunTransition(const char* from, const char* to);
   // The frame step of "GAME_PROCESS": runs the level until it stops.
   bool PlayLevel();
 
