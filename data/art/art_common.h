@@ -85,4 +85,14 @@ void FillShadedOutlined(cairo_t* cr, int top, int bottom, double y0, double y1, 
 // Flat fill and outline of the current path; clears it.
 void FillOutlined(cairo_t* cr, int fill, int outlineRgb, double width = 2.0);
 
+// Where a glow's middle colour stop sits and how much of the centre's alpha
+// it keeps; the cast and the bosses each have their own.
+struct SGlowStops {
+  double at;
+  double alpha;
+};
+// A soft round glow: a radial gradient from `alpha` at the centre through the
+// middle stop to 0 at r. Starts a new path and clears it.
+void Glow(cairo_t* cr, double cx, double cy, double r, int rgb, double alpha, const SGlowStops& middle);
+
 }  // namespace art

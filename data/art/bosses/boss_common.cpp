@@ -93,20 +93,6 @@ void Stroke(cairo_t* cr, int rgb, double width, double alpha) {
   cairo_restore(cr);
 }
 
-void Glow(cairo_t* cr, double cx, double cy, double r, int rgb, double alpha) {
-  if (r <= 0 || alpha <= 0) return;
-  double red = ((rgb >> 16) & 255) / 255.0, green = ((rgb >> 8) & 255) / 255.0, blue = (rgb & 255) / 255.0;
-  cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
-  cairo_pattern_add_color_stop_rgba(g, 0, red, green, blue, alpha);
-  cairo_pattern_add_color_stop_rgba(g, 0.4, red, green, blue, alpha * 0.6);
-  cairo_pattern_add_color_stop_rgba(g, 1, red, green, blue, 0);
-  cairo_set_source(cr, g);
-  cairo_new_path(cr);
-  cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
-}
-
 void Twinkle(cairo_t* cr, double cx, double cy, double r, int rgb, double alpha) {
   if (r <= 0 || alpha <= 0) return;
   Glow(cr, cx, cy, r * 0.95, rgb, 0.5 * alpha);

@@ -58,7 +58,9 @@ void Fill(cairo_t* cr, int rgb, double alpha = 1.0);
 // The current path stroked `width` screen pixels wide with round ends; clears it.
 void Stroke(cairo_t* cr, int rgb, double width, double alpha = 1.0);
 // A soft round glow fading out at r.
-void Glow(cairo_t* cr, double cx, double cy, double r, int rgb, double alpha);
+inline void Glow(cairo_t* cr, double cx, double cy, double r, int rgb, double alpha) {
+  art::Glow(cr, cx, cy, r, rgb, alpha, {0.4, 0.6});
+}
 // A four-pointed sparkle of arm length r.
 void Twinkle(cairo_t* cr, double cx, double cy, double r, int rgb, double alpha = 1.0);
 // A white glint of radius r placed up and left of (x, y) on the screen.

@@ -60,7 +60,9 @@ void Flat(cairo_t* cr, int fill, int outlineRgb, double outline = 2.0);
 // The current path filled with a colour, no outline; clears it.
 void Fill(cairo_t* cr, int rgb, double alpha = 1.0);
 // A soft round glow: a radial gradient from `alpha` at the centre to 0 at r.
-void Glow(cairo_t* cr, double cx, double cy, double r, int rgb, double alpha);
+inline void Glow(cairo_t* cr, double cx, double cy, double r, int rgb, double alpha) {
+  art::Glow(cr, cx, cy, r, rgb, alpha, {0.45, 0.55});
+}
 // A four-pointed twinkle of arm length r with a bright core.
 void Twinkle(cairo_t* cr, double cx, double cy, double r, int rgb, double alpha = 1.0);
 // Capsule (rounded segment) path from (x0, y0) to (x1, y1) of width w.
