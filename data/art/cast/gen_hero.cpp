@@ -418,12 +418,10 @@ std::vector<SKey> Hold(const std::vector<std::pair<const SPicture*, int>>& runs)
 
 // ---- the sets ----
 
-void MakeHero(const fs::path& stage, const fs::path* preview) {
-  ResetFolder(stage, kFolder);
-  CCastSet set(stage, kFolder, "EFFECTS\\hero.effects");
-  CHeroArt art(set);
-  const SPicture& blank = set.Blank();
+using Pictures = std::vector<const SPicture*>;
 
+// Walking, standing, jumping and flying, with and without a bomb.
+void MakeMoves(CCastSet& set, CHeroArt& art) {
   // Walking, standing, jumping and flying, with and without a bomb. The
   // pictures face right; the left effects mirror them.
   for (int carry = 0; carry <= 1; ++carry) {
@@ -443,7 +441,10 @@ void MakeHero(const fs::path& stage, const fs::path* preview) {
       set.Effect("HERO_FLY_" + side + suffix, 2 * 150, LAYER_HERO, Cycle(fly, mirrored));
     }
   }
+}
 
+// The idle animations; gives the resting picture the others start from.
+const SPicture& MakeIdles(CCastSet& set, CHeroArt& art, const SPicture& blank) {
   // Waiting: facing the player, breathing.
   std::vector<const SPicture*> idle;
   for (int k = 0; k < 4; ++k) idle.push_back(&art.Pose(Num("idle", k), Idle(k)));
@@ -568,156 +569,158 @@ void MakeHero(const fs::path& stage, const fs::path* preview) {
     }
     set.Effect("HERO_STAY_06", kStay06Ms, {LAYER_HERO, LAYER_HERO_OVER}, {body, zs});
   }
+  return rest;
+}
 
+void MakeBirth(CCastSet& set, CHeroArt& art, const SPicture& rest, const SPicture& blank, const Pictures& twinkle) {
   // Birth: a sparkle swells, bursts, and the hero grows out of it white,
   // colours in and settles. 31 key frames of 50 ms.
-  std::vector<const SPicture*> twinkle;
-  for (int k = 0; k < 4; ++k) twinkle.push_back(&CrossTwinklePicture(set, Num("tw", k), 3.5 + 3 * k, 0xfff2a8));
-  {
-    std::vector<const SPicture*> grow;
-    const double scales[4] = {0.3, 0.55, 0.8, 1.07};
-    for (int k = 0; k < 4; ++k) {
-      SHeroPose p = Front();
-      p.squashX = scales[k] * (k == 3 ? 1.04 : 1.0);
-      p.squashY = scales[k];
-      p.leftArm = p.rightArm = k == 3 ? 1.2 : 0.6;
-      p.eyes = k == 3 ? EEyes::Wide : EEyes::Closed;
-      p.mouth = k == 3 ? EMouth::Grin : EMouth::Smile;
-      grow.push_back(&art.Pose(Num("born", k), p));
-    }
-    const int n = 31;
-    std::vector<SKey> spark, body, flash, dust;
-    for (int i = 0; i < n; ++i) {
-      // The sparkle: grows over 8 frames at the middle of the body, then bursts.
-      if (i < 8) {
-        spark.push_back(K(*twinkle[std::min(3, i / 2)], 0, -22, 255));
-      } else if (i < 12) {
-        spark.push_back(K(*twinkle[3], 0, -22, 255 - (i - 8) * 60));
-      } else {
-        spark.push_back(K(blank, 0, -22, 0));
-      }
-      const SPicture* b = i < 8 ? &blank : i < 10 ? grow[0] : i < 12 ? grow[1] : i < 14 ? grow[2] : i < 17 ? grow[3]
-                                                                                                      : &rest;
-      body.push_back(K(*b));
-      // White at first, colouring in over 0.4 s.
-      int white = i < 8 ? 0 : std::max(0, 255 - (i - 8) * 32);
-      flash.push_back(i < 8 ? K(blank) : Flash(*b, white));
-      // Twinkles left in the air.
-      int t = i - 12;
-      if (t >= 0 && t < 14) {
-        dust.push_back(K(*twinkle[t % 2], (t % 2 ? 12 : -12) + (t % 3) - 1, -30 - t * 2, 255 - t * 18));
-      } else {
-        dust.push_back(K(blank, -12, -30, 0));
-      }
-    }
-    set.Effect("HERO_BORN", kBornMs, {LAYER_HERO, LAYER_HERO + 1, LAYER_SPARKLE, LAYER_SPARKLE},
-               {body, flash, spark, dust});
+  std::vector<const SPicture*> grow;
+  const double scales[4] = {0.3, 0.55, 0.8, 1.07};
+  for (int k = 0; k < 4; ++k) {
+    SHeroPose p = Front();
+    p.squashX = scales[k] * (k == 3 ? 1.04 : 1.0);
+    p.squashY = scales[k];
+    p.leftArm = p.rightArm = k == 3 ? 1.2 : 0.6;
+    p.eyes = k == 3 ? EEyes::Wide : EEyes::Closed;
+    p.mouth = k == 3 ? EMouth::Grin : EMouth::Smile;
+    grow.push_back(&art.Pose(Num("born", k), p));
   }
+  const int n = 31;
+  std::vector<SKey> spark, body, flash, dust;
+  for (int i = 0; i < n; ++i) {
+    // The sparkle: grows over 8 frames at the middle of the body, then bursts.
+    if (i < 8) {
+      spark.push_back(K(*twinkle[std::min(3, i / 2)], 0, -22, 255));
+    } else if (i < 12) {
+      spark.push_back(K(*twinkle[3], 0, -22, 255 - (i - 8) * 60));
+    } else {
+      spark.push_back(K(blank, 0, -22, 0));
+    }
+    const SPicture* b = i < 8 ? &blank : i < 10 ? grow[0] : i < 12 ? grow[1] : i < 14 ? grow[2] : i < 17 ? grow[3]
+                                                                                                    : &rest;
+    body.push_back(K(*b));
+    // White at first, colouring in over 0.4 s.
+    int white = i < 8 ? 0 : std::max(0, 255 - (i - 8) * 32);
+    flash.push_back(i < 8 ? K(blank) : Flash(*b, white));
+    // Twinkles left in the air.
+    int t = i - 12;
+    if (t >= 0 && t < 14) {
+      dust.push_back(K(*twinkle[t % 2], (t % 2 ? 12 : -12) + (t % 3) - 1, -30 - t * 2, 255 - t * 18));
+    } else {
+      dust.push_back(K(blank, -12, -30, 0));
+    }
+  }
+  set.Effect("HERO_BORN", kBornMs, {LAYER_HERO, LAYER_HERO + 1, LAYER_SPARKLE, LAYER_SPARKLE},
+             {body, flash, spark, dust});
+}
 
+void MakeWin(CCastSet& set, CHeroArt& art, const SPicture& rest, const SPicture& blank, const Pictures& twinkle) {
   // Win: a hop with both arms up, a spin of stars, then a wave. 19 key
   // frames of 100 ms.
-  {
-    SHeroPose crouch = Front(), cheer = Front(), wave1 = Front(), wave2 = Front();
-    crouch.squashY = 0.88;
-    crouch.squashX = 1.08;
-    crouch.leftArm = crouch.rightArm = 0.8;
-    crouch.mouth = EMouth::Grin;
-    crouch.eyes = EEyes::Squint;
-    cheer.leftArm = cheer.rightArm = 2.7;
-    cheer.mouth = EMouth::Grin;
-    cheer.eyes = EEyes::Squint;
-    cheer.leftFootLift = 2;
-    cheer.rightFootLift = 2;
-    cheer.scarfLift = 0.6;
-    wave1.rightArm = 2.9;
-    wave1.mouth = EMouth::Grin;
-    wave2 = wave1;
-    wave2.rightArm = 2.3;
-    const SPicture& a = art.Pose("win_1.img", crouch);
-    const SPicture& b = art.Pose("win_2.img", cheer);
-    const SPicture& c = art.Pose("win_3.img", wave1);
-    const SPicture& d = art.Pose("win_4.img", wave2);
-    struct SStep {
-      const SPicture* p;
-      int dy;
-    };
-    const SStep steps[19] = {{&rest, 0}, {&a, 0},  {&b, -8}, {&b, -12}, {&b, -8}, {&a, 0}, {&b, -9},
-                             {&b, -13}, {&b, -9}, {&a, 0}, {&c, 0},   {&d, 0},  {&c, 0}, {&d, 0},
-                             {&c, 0},   {&d, 0},  {&c, 0}, {&d, 0},   {&c, 0}};
-    std::vector<SKey> body, stars;
-    for (int i = 0; i < 19; ++i) {
-      body.push_back(K(*steps[i].p, 0, steps[i].dy));
-      double a2 = i * 0.9;
-      stars.push_back(i >= 2 && i < 17 ? K(*twinkle[1 + i % 2], static_cast<int>(std::cos(a2) * 16) / 2 * 2,
-                                           -26 + static_cast<int>(std::sin(a2) * 14), i < 14 ? 255 : 120)
-                                       : K(blank, 16, -26, 0));
-    }
-    set.Effect("HERO_WIN", kWinMs, {LAYER_HERO, LAYER_SPARKLE}, {body, stars});
+  SHeroPose crouch = Front(), cheer = Front(), wave1 = Front(), wave2 = Front();
+  crouch.squashY = 0.88;
+  crouch.squashX = 1.08;
+  crouch.leftArm = crouch.rightArm = 0.8;
+  crouch.mouth = EMouth::Grin;
+  crouch.eyes = EEyes::Squint;
+  cheer.leftArm = cheer.rightArm = 2.7;
+  cheer.mouth = EMouth::Grin;
+  cheer.eyes = EEyes::Squint;
+  cheer.leftFootLift = 2;
+  cheer.rightFootLift = 2;
+  cheer.scarfLift = 0.6;
+  wave1.rightArm = 2.9;
+  wave1.mouth = EMouth::Grin;
+  wave2 = wave1;
+  wave2.rightArm = 2.3;
+  const SPicture& a = art.Pose("win_1.img", crouch);
+  const SPicture& b = art.Pose("win_2.img", cheer);
+  const SPicture& c = art.Pose("win_3.img", wave1);
+  const SPicture& d = art.Pose("win_4.img", wave2);
+  struct SStep {
+    const SPicture* p;
+    int dy;
+  };
+  const SStep steps[19] = {{&rest, 0}, {&a, 0},  {&b, -8}, {&b, -12}, {&b, -8}, {&a, 0}, {&b, -9},
+                           {&b, -13}, {&b, -9}, {&a, 0}, {&c, 0},   {&d, 0},  {&c, 0}, {&d, 0},
+                           {&c, 0},   {&d, 0},  {&c, 0}, {&d, 0},   {&c, 0}};
+  std::vector<SKey> body, stars;
+  for (int i = 0; i < 19; ++i) {
+    body.push_back(K(*steps[i].p, 0, steps[i].dy));
+    double a2 = i * 0.9;
+    stars.push_back(i >= 2 && i < 17 ? K(*twinkle[1 + i % 2], static_cast<int>(std::cos(a2) * 16) / 2 * 2,
+                                         -26 + static_cast<int>(std::sin(a2) * 14), i < 14 ? 255 : 120)
+                                     : K(blank, 16, -26, 0));
   }
+  set.Effect("HERO_WIN", kWinMs, {LAYER_HERO, LAYER_SPARKLE}, {body, stars});
+}
 
+void MakeDeath(CCastSet& set, CHeroArt& art, const SPicture& blank) {
   // Death: struck white and squashed, then tumbling dizzily out of sight as
   // the body pops up and falls. 20 key frames of 100 ms.
-  {
-    SHeroPose hit = Front(), squash = Front();
-    hit.eyes = EEyes::Wide;
-    hit.mouth = EMouth::Open;
-    hit.leftArm = hit.rightArm = 1.9;
-    squash = hit;
-    squash.squashY = 0.72;
-    squash.squashX = 1.22;
-    squash.eyes = EEyes::Dizzy;
-    const SPicture& a = art.Pose("die_1.img", hit);
-    const SPicture& b = art.Pose("die_2.img", squash);
-    std::vector<const SPicture*> tumble;
-    SHeroPose dizzy = Front();
-    dizzy.eyes = EEyes::Dizzy;
-    dizzy.mouth = EMouth::Frown;
-    dizzy.leftArm = dizzy.rightArm = 2.2;
-    dizzy.leftFootLift = 3;
-    dizzy.scarfLift = 0.5;
-    dizzy.squashX = dizzy.squashY = 0.88;
-    for (int k = 0; k < 4; ++k) tumble.push_back(&art.Pose(Num("tumble", k), dizzy, k * kPi / 2));
-    std::vector<SKey> body, flash;
-    for (int i = 0; i < 20; ++i) {
-      const SPicture* p = i == 0 ? &a : i < 3 ? &b : i < 18 ? tumble[(i - 3) % 4] : &blank;
-      int opacity = i < 10 ? 255 : std::max(0, 255 - (i - 10) * 32);
-      body.push_back(K(*p, 0, 0, opacity));
-      flash.push_back(i < 3 ? Flash(*p, i == 0 ? 255 : i == 1 ? 200 : 0) : K(blank));
-    }
-    set.Effect("HERO_DIE", kDieMs, {LAYER_HERO, LAYER_HERO + 1}, {body, flash});
+  SHeroPose hit = Front(), squash = Front();
+  hit.eyes = EEyes::Wide;
+  hit.mouth = EMouth::Open;
+  hit.leftArm = hit.rightArm = 1.9;
+  squash = hit;
+  squash.squashY = 0.72;
+  squash.squashX = 1.22;
+  squash.eyes = EEyes::Dizzy;
+  const SPicture& a = art.Pose("die_1.img", hit);
+  const SPicture& b = art.Pose("die_2.img", squash);
+  std::vector<const SPicture*> tumble;
+  SHeroPose dizzy = Front();
+  dizzy.eyes = EEyes::Dizzy;
+  dizzy.mouth = EMouth::Frown;
+  dizzy.leftArm = dizzy.rightArm = 2.2;
+  dizzy.leftFootLift = 3;
+  dizzy.scarfLift = 0.5;
+  dizzy.squashX = dizzy.squashY = 0.88;
+  for (int k = 0; k < 4; ++k) tumble.push_back(&art.Pose(Num("tumble", k), dizzy, k * kPi / 2));
+  std::vector<SKey> body, flash;
+  for (int i = 0; i < 20; ++i) {
+    const SPicture* p = i == 0 ? &a : i < 3 ? &b : i < 18 ? tumble[(i - 3) % 4] : &blank;
+    int opacity = i < 10 ? 255 : std::max(0, 255 - (i - 10) * 32);
+    body.push_back(K(*p, 0, 0, opacity));
+    flash.push_back(i < 3 ? Flash(*p, i == 0 ? 255 : i == 1 ? 200 : 0) : K(blank));
   }
+  set.Effect("HERO_DIE", kDieMs, {LAYER_HERO, LAYER_HERO + 1}, {body, flash});
+}
 
+void MakeLevelUp(CCastSet& set, CHeroArt& art, const SPicture& rest, const SPicture& blank, const Pictures& twinkle) {
   // Level-up: a column of light, and the hero shoots up out of the level.
   // 16 key frames of 100 ms.
-  {
-    SHeroPose ready = Front(), go = Front();
-    ready.squashY = 0.9;
-    ready.squashX = 1.06;
-    ready.leftArm = ready.rightArm = 0.7;
-    ready.mouth = EMouth::Grin;
-    ready.eyes = EEyes::Squint;
-    go.leftArm = go.rightArm = 2.8;
-    go.mouth = EMouth::Grin;
-    go.leftFootLift = go.rightFootLift = 2;
-    go.squashY = 1.06;
-    go.squashX = 0.95;
-    go.scarfLift = -0.8;
-    const SPicture& a = art.Pose("levelup_1.img", ready);
-    const SPicture& b = art.Pose("levelup_2.img", go);
-    const SPicture& beam = Beam(set, "beam.img");
-    const int rise[16] = {0, 0, 0, 0, -4, -14, -32, -60, -96, -140, -196, -262, -340, -430, -540, -540};
-    std::vector<SKey> body, light, trail;
-    for (int i = 0; i < 16; ++i) {
-      const SPicture* p = i < 1 ? &rest : i < 4 ? &a : i < 15 ? &b : &blank;
-      body.push_back(K(*p, 0, rise[i]));
-      int glow = i < 4 ? i * 70 : i < 10 ? 230 : std::max(0, 230 - (i - 10) * 46);
-      light.push_back(i < 15 ? K(beam, 0, 0, glow) : K(blank, 0, 0, 0));
-      trail.push_back(i >= 5 && i < 15 ? K(*twinkle[i % 4], (i % 2 ? 8 : -8), rise[i - 1] - 8, 255)
-                                       : K(blank, 8, -8, 0));
-    }
-    set.Effect("HERO_LEVELUP", kLevelUpMs, {LAYER_HERO - 1, LAYER_HERO, LAYER_SPARKLE}, {light, body, trail});
+  SHeroPose ready = Front(), go = Front();
+  ready.squashY = 0.9;
+  ready.squashX = 1.06;
+  ready.leftArm = ready.rightArm = 0.7;
+  ready.mouth = EMouth::Grin;
+  ready.eyes = EEyes::Squint;
+  go.leftArm = go.rightArm = 2.8;
+  go.mouth = EMouth::Grin;
+  go.leftFootLift = go.rightFootLift = 2;
+  go.squashY = 1.06;
+  go.squashX = 0.95;
+  go.scarfLift = -0.8;
+  const SPicture& a = art.Pose("levelup_1.img", ready);
+  const SPicture& b = art.Pose("levelup_2.img", go);
+  const SPicture& beam = Beam(set, "beam.img");
+  const int rise[16] = {0, 0, 0, 0, -4, -14, -32, -60, -96, -140, -196, -262, -340, -430, -540, -540};
+  std::vector<SKey> body, light, trail;
+  for (int i = 0; i < 16; ++i) {
+    const SPicture* p = i < 1 ? &rest : i < 4 ? &a : i < 15 ? &b : &blank;
+    body.push_back(K(*p, 0, rise[i]));
+    int glow = i < 4 ? i * 70 : i < 10 ? 230 : std::max(0, 230 - (i - 10) * 46);
+    light.push_back(i < 15 ? K(beam, 0, 0, glow) : K(blank, 0, 0, 0));
+    trail.push_back(i >= 5 && i < 15 ? K(*twinkle[i % 4], (i % 2 ? 8 : -8), rise[i - 1] - 8, 255)
+                                     : K(blank, 8, -8, 0));
   }
+  set.Effect("HERO_LEVELUP", kLevelUpMs, {LAYER_HERO - 1, LAYER_HERO, LAYER_SPARKLE}, {light, body, trail});
+}
 
+// The power-ups and the speed trail.
+void MakePowerUps(CCastSet& set, const SPicture& blank) {
   // Power-ups, shown round the hero at his feet position.
   {
     std::vector<const SPicture*> bubble;
@@ -800,12 +803,9 @@ void MakeHero(const fs::path& stage, const fs::path* preview) {
       set.Effect(right ? "HERO_BONUS_FASTER_RIGHT" : "HERO_BONUS_FASTER_LEFT", kTrailMs, LAYER_SMOKE, keys);
     }
   }
-  for (const char* e : {"HERO_BONUS_SHIELD", "HERO_BONUS_SHIELD_END", "HERO_BONUS_FIRE", "HERO_BONUS_FIRE_END",
-                        "HERO_BONUS_JUMPER", "HERO_BONUS_JUMPER_END", "HERO_BONUS_EXTRALIFE"})
-    set.SheetUnderlay(e, set.Get("walk_01.img"));
-  set.Write("hero effects");
-  if (preview) set.Sheets(*preview, "hero", 3);
+}
 
+void MakePoseSheet(const fs::path& stage, CCastSet& set, const fs::path* preview) {
   // The pose sheet for start-up: the hero's pictures in turn, the walk at
   // quarter speed and the anchor. It names only pictures of the hero set.
   CCastSet test(stage, kFolder, "EFFECTS\\hero_test.effects");
@@ -836,6 +836,31 @@ void MakeHero(const fs::path& stage, const fs::path* preview) {
   }
   test.Write("hero pose sheet");
   if (preview) test.Sheets(*preview, "hero_test", 3);
+}
+
+void MakeHero(const fs::path& stage, const fs::path* preview) {
+  ResetFolder(stage, kFolder);
+  CCastSet set(stage, kFolder, "EFFECTS\\hero.effects");
+  CHeroArt art(set);
+  const SPicture& blank = set.Blank();
+
+  MakeMoves(set, art);
+  const SPicture& rest = MakeIdles(set, art, blank);
+  // The sparkles of the birth, the win and the level-up.
+  Pictures twinkle;
+  for (int k = 0; k < 4; ++k) twinkle.push_back(&CrossTwinklePicture(set, Num("tw", k), 3.5 + 3 * k, 0xfff2a8));
+  MakeBirth(set, art, rest, blank, twinkle);
+  MakeWin(set, art, rest, blank, twinkle);
+  MakeDeath(set, art, blank);
+  MakeLevelUp(set, art, rest, blank, twinkle);
+  MakePowerUps(set, blank);
+  for (const char* e : {"HERO_BONUS_SHIELD", "HERO_BONUS_SHIELD_END", "HERO_BONUS_FIRE", "HERO_BONUS_FIRE_END",
+                        "HERO_BONUS_JUMPER", "HERO_BONUS_JUMPER_END", "HERO_BONUS_EXTRALIFE"})
+    set.SheetUnderlay(e, set.Get("walk_01.img"));
+  set.Write("hero effects");
+  if (preview) set.Sheets(*preview, "hero", 3);
+
+  MakePoseSheet(stage, set, preview);
 }
 
 }  // namespace
