@@ -1,6 +1,8 @@
 // The seam between the game and the machine it runs on. Everything above it
-// (core/, resources/, graphics/, effects/, audio/, game/, menus/) is plain C++
-// and runs the same under the SDL platform, the headless one and the tests.
+// (core/, resources/, graphics/, effects/, audio/, hints/, game/, menus/) runs
+// the same under the SDL platform, the headless one and the tests. It is
+// plain C++ but for one library call: audio/mixer.cpp decodes and resamples
+// WAV files with SDL's loader, which opens no device.
 #pragma once
 
 #include <cstdint>
