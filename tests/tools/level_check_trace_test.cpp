@@ -2,6 +2,7 @@
 // played by zandrel-tool level play, and the checker's prediction of the
 // same keys frame by frame, which must give the very positions the trace
 // records.
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -79,6 +80,7 @@ struct SRunCase {
   const char* what;
   const char* script;
   int ms;
+  bool wraps = false;  // comes back at the other side or at the top
 };
 
 const SRunCase kRuns[] = {
@@ -86,7 +88,7 @@ const SRunCase kRuns[] = {
     {"a full jump up through the platform above, landing on it", "6000 key up down\n6400 key up up\n", 8000},
     {"a short hop while running, and on into the hole", "6000 key right down\n6250 key up down\n6330 key up up\n", 9000},
     {"a run left out of the screen's side, back in at the right, down the hole, in from the top",
-     "6000 key left down\n7500 key left up\n", 10000},
+     "6000 key left down\n7500 key left up\n", 10000, true},
     {"a jump over the block, then a jump onto the platform from the floor beside it",
      "6000 key right down\n6650 key up down\n6850 key up up\n7700 key right up\n7800 key up down\n8050 key up up\n"
      "8200 key right down\n8500 key right up\n",
@@ -127,10 +129,12 @@ TEST_F(CheckerAgainstTrace, PredictsThePositionsLevelPlayTraces) {
     SHeroBody start{rows[first].x, rows[first].y, 0.0f, rows[first].vy};
     const std::vector<SHeroBody> predicted = PredictHeroRun(level.layers[LAYER_PLATFORMS], start, kHero, frames);
     ASSERT_EQ(predicted.size(), last - first);
-    int jumps = 0, wrongs = 0;
+    int jumps = 0, wrongs = 0, wraps = 0;
     for (size_t k = 0; k < predicted.size() && wrongs < 5; ++k) {
       const SHeroRow& row = rows[first + 1 + k];
       jumps += frames[k].first.up;
+      const SHeroRow& before = rows[first + k];
+      wraps += std::fabs(row.x - before.x) > 300 || before.y - row.y > 300;
       if (predicted[k].x != row.x || predicted[k].y != row.y) {
         ++wrongs;
         ADD_FAILURE() << "frame at " << row.ms << " ms: predicted (" << predicted[k].x << ", " << predicted[k].y
@@ -140,6 +144,7 @@ TEST_F(CheckerAgainstTrace, PredictsThePositionsLevelPlayTraces) {
     // The run did something: the hero moved, and jumped where the script says.
     EXPECT_TRUE(rows[last].x != rows[first].x || rows[last].y != rows[first].y);
     EXPECT_EQ(jumps > 0, std::string(c.script).find("key up") != std::string::npos);
+    if (c.wraps) EXPECT_GE(wraps, 2);
   }
 }
 
