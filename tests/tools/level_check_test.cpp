@@ -638,6 +638,20 @@ TEST_F(LevelCampaign, PlatformsUseTheirWorldsTilesWithProperEnds) {
   }
 }
 
+// The game wraps a body across the screen's side, but an active monster looks
+// for walls in its own column only: a surface in an edge column facing a wall
+// across the side would have it walk in place against that wall.
+TEST_F(LevelCampaign, NoSurfaceAtTheScreensSideFacesAWallAcrossIt) {
+  for (int n = 1; n <= 125; ++n) {
+    const SLevelFile& l = levels[n];
+    auto solid = [&](int c, int r) { return l.Cell(LAYER_PLATFORMS, c, r) != 0; };
+    for (int r = 0; r + 1 < LEVEL_ROWS; ++r)
+      for (auto [c, other] : {std::pair{LEVEL_COLS - 1, 0}, std::pair{0, LEVEL_COLS - 1}})
+        EXPECT_FALSE(!solid(c, r) && solid(c, r + 1) && solid(other, r))
+            << "level " << n << " cell (" << c << ", " << r << ")";
+  }
+}
+
 // What a level holds: its monster kinds, bomb kinds and bonus kinds.
 std::set<int> Things(const SLevelFile& l) {
   std::set<int> out;

@@ -115,6 +115,18 @@ class Level:
                     t[r][c] = tile(self.theme, FILL)
         return t
 
+    def edge_traps(self):
+        """Rows where a surface in an edge column faces a wall across the
+        screen's side: the game wraps a body there, but a monster looks for
+        walls in its own column only, so it walks in place against that wall
+        until something else turns it."""
+        traps = []
+        for r in range(ROWS - 1):
+            for c, other in ((COLS - 1, 0), (0, COLS - 1)):
+                if not self.solid(c, r) and self.solid(c, r + 1) and self.solid(other, r):
+                    traps.append((c, r))
+        return traps
+
     def patrol_of(self, c, r):
         if (c, r) in self.patrols:
             return self.patrols[(c, r)]
@@ -193,6 +205,10 @@ def main():
         if key in layouts:
             raise SystemExit('levels %d and %d share a platform layout' % (layouts[key], lv.number))
         layouts[key] = lv.number
+    for lv in levels:
+        if lv.kind != 2 and lv.edge_traps():
+            raise SystemExit('level %d: a surface at the screen side faces a wall across it at %s; put a wall '
+                             'on both sides or on neither' % (lv.number, lv.edge_traps()))
     out_dir = os.path.dirname(here)
     check = '--check' in sys.argv
     stale = []
