@@ -2,6 +2,7 @@
 // by zandrel-tool level play for 20 s after its intro, and no walker may keep
 // a speed while its x stays within 1 px for 3 s. A level of the test's own
 // with a patrol into column 19 shows that the watch sees one.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -129,7 +130,8 @@ TEST(CampaignWalkers, NoPassiveWalkerWalksInPlaceInTwentySecondsOfAnyLevel) {
     }
   };
   std::vector<std::thread> pool;
-  for (int t = 0; t < 4; ++t) pool.emplace_back(worker);
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
   for (std::thread& t : pool) t.join();
   std::string all;
   for (const std::string& p : problems) all += p;
