@@ -106,37 +106,41 @@ TEST_F(WalkersInPlaceWatch, SeesAWalkerWhosePatrolEndsInColumn19) {
 
 namespace {
 
-TEST(CampaignWalkers, NoPassiveWalkerWalksInPlaceInTwentySecondsOfAnyLevel) {
-  const std::string build = ZANDREL_BUILD_DATA_DIR;
+// The campaign's levels with monsters (1 to 100, and bosses 3 and 5, which
+// make monsters), five a test so that ctest spreads them over the cores and
+// each stays far inside its timeout under the sanitizers.
+std::vector<int> CampaignGroup(int group) {
+  std::vector<int> all;
+  for (int n = 1; n <= 100; ++n) all.push_back(n);
+  for (int n = 121; n <= 125; ++n) all.push_back(n);
   std::vector<int> numbers;
-  for (int n = 1; n <= 100; ++n) numbers.push_back(n);
-  for (int n = 121; n <= 125; ++n) numbers.push_back(n);  // bosses 3 and 5 make monsters
+  for (size_t i = size_t(group) * 5; i < all.size() && i < size_t(group) * 5 + 5; ++i) numbers.push_back(all[i]);
+  return numbers;
+}
+
+class CampaignWalkers : public ::testing::TestWithParam<int> {};
+
+TEST_P(CampaignWalkers, NoPassiveWalkerWalksInPlaceInTwentySecondsOfAnyLevel) {
+  const std::string build = ZANDREL_BUILD_DATA_DIR;
   CTempDir out("zandrel-campaign-walkers");
-  std::vector<std::string> problems(numbers.size());
-  std::atomic<size_t> next{0};
-  auto worker = [&] {
-    for (size_t i = next++; i < numbers.size(); i = next++) {
-      char name[32];
-      std::snprintf(name, sizeof name, "level%03d.qxlscr10", numbers[i]);
-      const std::string trace = out.File(std::string(name) + ".csv");
-      SRunResult r = Play(build, build + "/data_stage/others/LEVELS/" + name, trace);
-      if (r.code != 0) {
-        problems[i] = std::string(name) + ": level play failed: " + r.err;
-        continue;
-      }
-      for (const std::string& s : WalkersInPlace(ReadWholeFile(trace)))
-        problems[i] += std::string(name) + ": a walker walks in place, " + s + "\n";
-      std::remove(trace.c_str());
-    }
-  };
-  std::vector<std::thread> pool;
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
-  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
-  for (std::thread& t : pool) t.join();
   std::string all;
-  for (const std::string& p : problems) all += p;
+  for (int number : CampaignGroup(GetParam())) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level%03d.qxlscr10", number);
+    const std::string trace = out.File(std::string(name) + ".csv");
+    SRunResult r = Play(build, build + "/data_stage/others/LEVELS/" + name, trace);
+    if (r.code != 0) {
+      all += std::string(name) + ": level play failed: " + r.err + "\n";
+      continue;
+    }
+    for (const std::string& p : WalkersInPlace(ReadWholeFile(trace)))
+      all += std::string(name) + ": a walker walks in place, " + p + "\n";
+    std::remove(trace.c_str());
+  }
   EXPECT_EQ(all, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(FiveLevelsEach, CampaignWalkers, ::testing::Range(0, 21));
 
 }  // namespace
 

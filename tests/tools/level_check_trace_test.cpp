@@ -144,7 +144,9 @@ TEST_F(CheckerAgainstTrace, PredictsThePositionsLevelPlayTraces) {
     // The run did something: the hero moved, and jumped where the script says.
     EXPECT_TRUE(rows[last].x != rows[first].x || rows[last].y != rows[first].y);
     EXPECT_EQ(jumps > 0, std::string(c.script).find("key up") != std::string::npos);
-    if (c.wraps) EXPECT_GE(wraps, 2);
+    if (c.wraps) {
+      EXPECT_GE(wraps, 2);
+    }
   }
 }
 
