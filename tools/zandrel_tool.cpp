@@ -86,9 +86,10 @@ const SCommand kCommands[] = {
      RunLevelPlay},
     {"level", "check", "LEVEL... [--props FILE] [--frames MS,...]",
      "Proves that each level can be played with the movement the tuning values give (FILE, or the data root's "
-     "FX\\PROPERTIES\\all.qxprps10): one hero that lands, valid monsters and patrols, bombs on offer, items, bomb "
-     "spots and bonus spots within the hero's reach at every frame time of the list (default 60,50,40), a "
-     "boss path, bonus spots in a bonus level. Prints one line LEVEL: cell (COL, ROW): PROBLEM per problem and "
+     "FX\\PROPERTIES\\all.qxprps10): one hero that lands, valid monsters and patrols whose ends the walkers "
+     "pass, bombs on offer, items, bomb spots and bonus spots within the hero's reach at every frame time of the "
+     "list (default 60,50,40), a boss path, bonus spots in a bonus level whose coins land within the hero's "
+     "reach. Prints one line LEVEL: cell (COL, ROW): PROBLEM per problem and "
      "exits 1 when there is one.",
      RunLevelCheck},
     {"text", "width", "--data ROOT FONT TEXT",

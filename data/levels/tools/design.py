@@ -7,7 +7,8 @@ A map is 15 rows of 20 characters, one per cell:
     d   decorative block          l   one-cell ledge
     H   the hero's start
     a b c   active monsters 1, 2, 3        f g   flying monsters 1, 2
-    p q     passive monsters 1, 2 (patrol: to the end of the platform under them)
+    p q     passive monsters 1, 2 (patrol: to the end of the platform under them,
+            column 18 at the latest)
     B   bomb spot     $   bonus spot     X   bomb spot and bonus spot
     1-5 a bomb of that kind lying in the cell
     J F T S M Z R N U L   a bonus lying in the cell: jumper, faster, three
@@ -114,11 +115,27 @@ class Level:
                     t[r][c] = tile(self.theme, FILL)
         return t
 
+    def edge_traps(self):
+        """Rows where a surface in an edge column faces a wall across the
+        screen's side: the game wraps a body there, but a monster looks for
+        walls in its own column only, so it walks in place against that wall
+        until something else turns it."""
+        traps = []
+        for r in range(ROWS - 1):
+            for c, other in ((COLS - 1, 0), (0, COLS - 1)):
+                if not self.solid(c, r) and self.solid(c, r + 1) and self.solid(other, r):
+                    traps.append((c, r))
+        return traps
+
     def patrol_of(self, c, r):
         if (c, r) in self.patrols:
             return self.patrols[(c, r)]
+        # A walker's feet line is the top of its floor, so it walks inside a
+        # solid cell, and the game keeps such a body out of the outer 32 px:
+        # it never passes the middle of column 19 and would walk in place
+        # there. Its patrol ends in column 18 at the latest.
         end = c
-        while end + 1 < COLS and self.solid(end + 1, r + 1) and not self.solid(end + 1, r):
+        while end + 1 < COLS - 1 and self.solid(end + 1, r + 1) and not self.solid(end + 1, r):
             end += 1
         return end - c
 
@@ -188,6 +205,10 @@ def main():
         if key in layouts:
             raise SystemExit('levels %d and %d share a platform layout' % (layouts[key], lv.number))
         layouts[key] = lv.number
+    for lv in levels:
+        if lv.kind != 2 and lv.edge_traps():
+            raise SystemExit('level %d: a surface at the screen side faces a wall across it at %s; put a wall '
+                             'on both sides or on neither' % (lv.number, lv.edge_traps()))
     out_dir = os.path.dirname(here)
     check = '--check' in sys.argv
     stale = []

@@ -227,7 +227,7 @@ def levels():
 .............=..a.B.
 .............======.
 ....................
-...b.....H..a......=
+=..b.....H..a......=
 ====================
 """, bombs=ALL, max_bombs=2, bonuses=['levelup', 'fire', 'freeze', 'threebombs', 'extralife'],
         note='A staircase up to the left.'))

@@ -1,0 +1,148 @@
+// Passive walkers that walk in place: every campaign level played headless
+// by zandrel-tool level play for 20 s after its intro, and no walker may keep
+// a speed while its x stays within 1 px for 3 s. A level of the test's own
+// with a patrol into column 19 shows that the watch sees one.
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "game/level_fixture.h"
+#include "resources/properties_writer.h"
+#include "tools/tool_runner.h"
+
+#ifdef ZANDREL_TOOL_PATH
+
+namespace {
+
+constexpr int kPlayMs = LEVEL_INTRO_MS + 20000;
+constexpr int kStuckMs = 3000;
+
+// "slot N at x X from T ms" for every walker (kind 7 or 8) whose speed stays
+// non-zero while its x stays within 1 px of where the stretch began, for
+// kStuckMs or more.
+std::vector<std::string> WalkersInPlace(const std::string& csv) {
+  struct SWatch {
+    bool on = false;
+    bool reported = false;
+    float x = 0, lastX = 0;
+    int since = 0;
+  };
+  std::map<int, SWatch> slots;
+  std::vector<std::string> found;
+  std::istringstream in(csv);
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    int ms = 0, slot = 0, kind = 0;
+    float x = 0, y = 0, vx = 0;
+    if (std::sscanf(line.c_str(), "%d,%d,%d,%f,%f,%f", &ms, &slot, &kind, &x, &y, &vx) != 6) continue;
+    SWatch& w = slots[slot];
+    const bool walker = kind == KIND_MONSTER_PASSIVE_1 || kind == KIND_MONSTER_PASSIVE_2;
+    // Another actor in the slot (a deletion moves the last one in) starts afresh.
+    if (!walker || vx == 0 || !w.on || std::fabs(x - w.x) > 1.0f || std::fabs(x - w.lastX) > 8.0f) {
+      w.on = walker && vx != 0;
+      w.reported = false;
+      w.x = x;
+      w.since = ms;
+    } else if (!w.reported && ms - w.since >= kStuckMs) {
+      w.reported = true;
+      found.push_back("slot " + std::to_string(slot) + " at x " + std::to_string(static_cast<int>(x)) + " from " +
+                      std::to_string(w.since) + " ms");
+    }
+    w.lastX = x;
+  }
+  return found;
+}
+
+SRunResult Play(const std::string& root, const std::string& level, const std::string& trace) {
+  return RunProgram(ZANDREL_TOOL_PATH,
+                    {"level", "play", "--data", root, level, "--ms", std::to_string(kPlayMs), "--trace", trace});
+}
+
+class WalkersInPlaceWatch : public LevelDataTest {};
+
+TEST_F(WalkersInPlaceWatch, SeesAWalkerWhosePatrolEndsInColumn19) {
+  CPropertiesWriter props;
+  for (const auto& [name, value] : STuning().values) props.AddInt(name, value);
+  props.AddInt("MP1_RUN_VX", 50);
+  props.AddInt("MP2_RUN_VX", 60);
+  props.AddInt("MP2_STAY_TIME", 1500);
+  ASSERT_TRUE(props.WriteFile("FX\\PROPERTIES\\all.qxprps10"));
+  CTempDir out("zandrel-walkers");
+  struct SCase {
+    int col, patrol;
+    uint8_t kind;
+    bool stuck;
+  } cases[] = {{14, 5, KIND_MONSTER_PASSIVE_1, true},
+               {14, 5, KIND_MONSTER_PASSIVE_2, true},
+               {14, 4, KIND_MONSTER_PASSIVE_1, false},
+               {14, 4, KIND_MONSTER_PASSIVE_2, false},
+               {1, 6, KIND_MONSTER_PASSIVE_1, false}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind) + " from column " + std::to_string(c.col) + ", patrol " +
+                 std::to_string(c.patrol));
+    SLevelFile f = EmptyLevel();
+    for (int col = 0; col < LEVEL_COLS; ++col) f.Cell(LAYER_PLATFORMS, col, 14) = 1;
+    f.Cell(LAYER_STARTS, 9, 5) = KIND_HERO;  // on a ledge of its own, out of the walker's way
+    f.Cell(LAYER_PLATFORMS, 9, 6) = 1;
+    f.Cell(LAYER_STARTS, c.col, 13) = c.kind;
+    f.Cell(LAYER_PATROL, c.col, 13) = static_cast<uint8_t>(c.patrol);
+    const std::string level = out.File("level.qxlscr10"), trace = out.File("trace.csv");
+    WriteWholeFile(level, WriteLevelFile(f));
+    SRunResult r = Play(root.Path(), level, trace);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(WalkersInPlace(ReadWholeFile(trace)).empty(), !c.stuck);
+  }
+}
+
+}  // namespace
+
+#ifdef ZANDREL_GEN_FONTS_PATH
+
+namespace {
+
+// The campaign's levels with monsters (1 to 100, and bosses 3 and 5, which
+// make monsters), five a test so that ctest spreads them over the cores and
+// each stays far inside its timeout under the sanitizers.
+std::vector<int> CampaignGroup(int group) {
+  std::vector<int> all;
+  for (int n = 1; n <= 100; ++n) all.push_back(n);
+  for (int n = 121; n <= 125; ++n) all.push_back(n);
+  std::vector<int> numbers;
+  for (size_t i = size_t(group) * 5; i < all.size() && i < size_t(group) * 5 + 5; ++i) numbers.push_back(all[i]);
+  return numbers;
+}
+
+class CampaignWalkers : public ::testing::TestWithParam<int> {};
+
+TEST_P(CampaignWalkers, NoPassiveWalkerWalksInPlaceInTwentySecondsOfAnyLevel) {
+  const std::string build = ZANDREL_BUILD_DATA_DIR;
+  CTempDir out("zandrel-campaign-walkers");
+  std::string all;
+  for (int number : CampaignGroup(GetParam())) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level%03d.qxlscr10", number);
+    const std::string trace = out.File(std::string(name) + ".csv");
+    SRunResult r = Play(build, build + "/data_stage/others/LEVELS/" + name, trace);
+    if (r.code != 0) {
+      all += std::string(name) + ": level play failed: " + r.err + "\n";
+      continue;
+    }
+    for (const std::string& p : WalkersInPlace(ReadWholeFile(trace)))
+      all += std::string(name) + ": a walker walks in place, " + p + "\n";
+    std::remove(trace.c_str());
+  }
+  EXPECT_EQ(all, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(FiveLevelsEach, CampaignWalkers, ::testing::Range(0, 21));
+
+}  // namespace
+
+#endif  // ZANDREL_GEN_FONTS_PATH
+#endif  // ZANDREL_TOOL_PATH
