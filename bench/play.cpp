@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
+#include "app/startup.h"
 #include "audio/clocked_output.h"
 #include "audio/sound.h"
 #include "core/globals.h"
 #include "core/screen.h"
-#include "core/startup.h"
 #include "game/level.h"
 #include "game/level_file.h"
 #include "menus/menu.h"

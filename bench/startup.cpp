@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "audio/clocked_output.h"
 #include "audio/sound.h"
 #include "core/globals.h"
 #include "core/screen.h"
-#include "core/startup.h"
 #include "menus/menu.h"
 #include "platform/files.h"
 #include "platform/headless/headless_platform.h"

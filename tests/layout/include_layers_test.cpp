@@ -19,12 +19,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Top to bottom. "app" is src/main.cpp and src/app/; the platform's
+// Top to bottom, each a folder of src/. The platform's
 // back-ends are rooms of their own (platform/sdl ...), the seam is
 // "platform"; game/actors/ belongs to "game".
 const std::vector<std::string> kLayers = {
+    "platform/web",       // the browser back-end: its page is the program, over app/
     "app",                // main, start-up, game_main, the process-wide objects
-    "platform/web",       // the browser back-end runs the game from its page
     "platform/sdl",       // the desktop back-end
     "menus",              // forms and flow
     "editor",             // the in-game level editor
@@ -64,20 +64,6 @@ const std::set<std::pair<std::string, std::string>> kKnownUpArrows = {
     {"platform/platform.cpp", "platform/headless/headless_platform.h"},
     {"platform/recording.h", "platform/headless/input_script.h"},
     {"platform/files.cpp", "platform/web/web_files.h"},
-    // The top of the program still lives in core/.
-    {"core/game_main.cpp", "menus/menu.h"},
-    {"core/process_objects.cpp", "resources/properties.h"},
-    {"core/process_objects.cpp", "resources/resources.h"},
-    {"core/startup.cpp", "audio/sound.h"},
-    {"core/startup.cpp", "effects/effect.h"},
-    {"core/startup.cpp", "effects/effect_set.h"},
-    {"core/startup.cpp", "graphics/image.h"},
-    {"core/startup.cpp", "hints/game_events.h"},
-    {"core/startup.cpp", "menus/menu.h"},
-    {"core/startup.cpp", "resources/properties.h"},
-    {"core/startup.cpp", "resources/resources.h"},
-    {"core/startup.cpp", "save/game_property.h"},
-    {"core/startup.cpp", "save/stored_form.h"},
 };
 
 fs::path SourceRoot() {
@@ -90,7 +76,7 @@ std::string RoomOf(const fs::path& relative) {
   auto it = relative.begin();
   if (it == relative.end()) return "";
   const std::string first = it->string();
-  if (std::next(it) == relative.end()) return "app";  // main.cpp
+  if (std::next(it) == relative.end()) return "(src/ itself)";  // a file outside every room
   if (first == "platform") {
     const auto second = std::next(it);
     if (std::next(second) != relative.end()) return first + "/" + second->string();

@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "audio/audio_output.h"
 #include "audio/clocked_output.h"
 #include "audio/sound.h"
@@ -51,7 +52,6 @@
 #include "core/memmain.h"
 #include "core/random.h"
 #include "core/screen.h"
-#include "core/startup.h"
 #include "game/actors/hero.h"
 #include "game/asset_names.h"
 #include "game/level.h"

@@ -8,11 +8,11 @@
 #include <mutex>
 #include <vector>
 
+#include "app/startup.h"
 #include "core/game_thread.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/screen.h"
-#include "core/startup.h"
 #include "hints/game_events.h"
 #include "menus/menu.h"
 #include "platform/files.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/startup.h"
+#include "app/startup.h"
 #include "menus/menu.h"
 
 void game_main() {

@@ -1,7 +1,7 @@
 // Start-up and shutdown on the headless platform: the logo fades, the
 // loading thread in step with the game thread, a close during the logos or
 // during the loading, and what shutdown leaves behind.
-#include "core/startup.h"
+#include "app/startup.h"
 
 #include <gtest/gtest.h>
 
