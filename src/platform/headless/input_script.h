@@ -1,6 +1,7 @@
 // Timed input for headless runs and recorded games: one event per line,
 // "<ms> <command> ...", with the time on the virtual clock, after an optional
-// version line and seed. See README ("Headless runs", "Recorded games").
+// version line and seed. See docs/developing.md ("Headless runs") and docs/playing.md
+// ("Recorded games").
 #pragma once
 
 #include <cstdint>
