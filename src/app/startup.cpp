@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <atomic>
+#include <memory>
 
 #include "audio/sound.h"
 #include "core/globals.h"
@@ -23,13 +24,14 @@ namespace {
 std::atomic<CMenu*> runningMenu{nullptr};
 
 // The objects of the logo sequence: the logo under a white cover whose
-// opacity mask says how much of the logo shows.
+// opacity mask says how much of the logo shows. The sprites are declared
+// after the images they show, so they go first.
 struct SLogoObjects {
-  CImage* logo = new CImage;
-  CImage* white = new CImage;
-  CImage* cover = new CImage;
-  CSprite* logoSprite = nullptr;
-  CSprite* coverSprite = nullptr;
+  std::unique_ptr<CImage> logo = std::make_unique<CImage>();
+  std::unique_ptr<CImage> white = std::make_unique<CImage>();
+  std::unique_ptr<CImage> cover = std::make_unique<CImage>();
+  std::unique_ptr<CSprite> logoSprite;
+  std::unique_ptr<CSprite> coverSprite;
 
   SLogoObjects() {
     white->Create(SCREEN_WIDTH, SCREEN_HEIGHT, IMG_FORMAT_RGB565);
@@ -40,11 +42,6 @@ struct SLogoObjects {
   ~SLogoObjects() {
     if (logoSprite) logoSprite->SetVisible(false);
     if (coverSprite) coverSprite->SetVisible(false);
-    delete logoSprite;
-    delete coverSprite;
-    delete logo;
-    delete white;
-    delete cover;
   }
 };
 
@@ -97,8 +94,8 @@ bool PlayLogos() {
   SLogoObjects o;
   CPack* lgr = pResources->GetLgrPack();
   o.logo->LoadFromPack(lgr, LOGO_FIRST);
-  o.logoSprite = new CSprite(pScreen.get(), 0, 0, 0, o.logo, nullptr, true);
-  o.coverSprite = new CSprite(pScreen.get(), 0, 0, 1, o.white, o.cover, true);
+  o.logoSprite = std::make_unique<CSprite>(pScreen.get(), 0, 0, 0, o.logo.get(), nullptr, true);
+  o.coverSprite = std::make_unique<CSprite>(pScreen.get(), 0, 0, 1, o.white.get(), o.cover.get(), true);
   int level = LOGO_LEVEL_START;
   if (!ShowLogo(*o.cover, level, LOGO_FIRST_HOLD_MS)) return false;
   o.logo->LoadFromPack(lgr, LOGO_SECOND);
@@ -108,14 +105,16 @@ bool PlayLogos() {
 
 void LoadingThreadProc(CEffectSet* logoEffects) {
   LogLine("loading started");
-  CImage* panel = new CImage;
+  // Declared in the order they are made, so they go in the reverse.
+  auto panel = std::make_unique<CImage>();
   panel->Create(LOADING_PANEL_WIDTH, LOADING_PANEL_HEIGHT, IMG_FORMAT_RGB565);
   panel->FillBytes(0xFF);
   pScreen->GetBackBuffer().FillBytes(0xFF);
   // Plays once: a loading that outlasts it goes on in silence.
   uint32_t music = SoundStartLoadingMusic();
-  CSprite* panelSprite = new CSprite(pScreen.get(), LOADING_PANEL_X, LOADING_PANEL_Y, -1, panel, nullptr, true);
-  CEffect* animation = new CEffect;
+  auto panelSprite =
+      std::make_unique<CSprite>(pScreen.get(), LOADING_PANEL_X, LOADING_PANEL_Y, -1, panel.get(), nullptr, true);
+  auto animation = std::make_unique<CEffect>();
   animation->Init(pScreen.get(), logoEffects ? logoEffects->Find("EFFECTS_LOADING") : nullptr, LOADING_EFFECT_X,
                   LOADING_EFFECT_Y, true);
   while (bLoading.load() && !bQuit.load()) {
@@ -123,9 +122,6 @@ void LoadingThreadProc(CEffectSet* logoEffects) {
     PlatformSleep(LOADING_FRAME_SLEEP_MS);
   }
   SoundEndLoadingMusic(music);
-  delete animation;
-  delete panelSprite;
-  delete panel;
 }
 
 void LoadEverything() {

@@ -127,10 +127,9 @@ void CEffectSlot::Init(CScreen* s, int px, int py, bool v) {
 void CEffectSlot::SetEffect(CEffectData* e) {
   if (e == effect) return;
   effect = e;
-  delete instance;
-  instance = nullptr;
+  instance.reset();
   if (!effect) return;
-  instance = new CEffect;
+  instance = std::make_unique<CEffect>();
   instance->Init(screen, effect, x, y, visible);
 }
 
@@ -151,8 +150,7 @@ void CEffectSlot::SetVisible(bool v) {
 }
 
 void CEffectSlot::Release() {
-  delete instance;
-  instance = nullptr;
+  instance.reset();
   // A later SetEffect of the same id must show it again.
   effect = nullptr;
 }

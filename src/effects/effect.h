@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/screen.h"
 #include "effects/effect_set.h"
@@ -85,13 +86,13 @@ public:
   void Release();
 
   CEffectData* GetEffect() const { return effect; }
-  CEffect* GetInstance() const { return instance; }
+  CEffect* GetInstance() const { return instance.get(); }
 
 private:
   CScreen* screen = nullptr;
   int32_t x = 0, y = 0;
   uint32_t startTime = 0;
   bool visible = false;
-  CEffect* instance = nullptr;
+  std::unique_ptr<CEffect> instance;
   CEffectData* effect = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "core/globals.h"
 #include "core/log.h"
@@ -60,11 +61,11 @@ void DrawDiscMask(CImage& mask) {
 
 void DemoSceneMain() {
   LogLine("demo: display check scene (not the game)");
-  CScreen* screen = new CScreen;
-  CImage* background = new CImage;
-  CImage* square = new CImage;
-  CImage* squareAlt = new CImage;
-  CImage* disc = new CImage;
+  auto screen = std::make_unique<CScreen>();
+  auto background = std::make_unique<CImage>();
+  auto square = std::make_unique<CImage>();
+  auto squareAlt = std::make_unique<CImage>();
+  auto disc = std::make_unique<CImage>();
   background->Create(SCREEN_WIDTH, SCREEN_HEIGHT, IMG_FORMAT_RGB565);
   square->Create(DEMO_SQUARE_SIZE, DEMO_SQUARE_SIZE, IMG_FORMAT_RGB565);
   squareAlt->Create(DEMO_SQUARE_SIZE, DEMO_SQUARE_SIZE, IMG_FORMAT_RGB565);
@@ -74,11 +75,12 @@ void DemoSceneMain() {
   FillImage(*squareAlt, Rgb565(0, 128, 255));
   DrawDiscMask(*disc);
 
-  CSprite* backSprite = new CSprite(screen, 0, 0, 0, background, nullptr, true);
-  CSprite* squareSprite =
-      new CSprite(screen, DEMO_SQUARE_START_X, DEMO_SQUARE_START_Y, 2, square, nullptr, true);
-  CSprite* discSprite = new CSprite(screen, 0, DEMO_DISC_Y, 1, nullptr, disc, false);
-  discSprite->SetAll(0, DEMO_DISC_Y, 1, 255, 255, 255, 255, false, nullptr, disc);
+  // Declared after what they show, so they go first.
+  auto backSprite = std::make_unique<CSprite>(screen.get(), 0, 0, 0, background.get(), nullptr, true);
+  auto squareSprite = std::make_unique<CSprite>(screen.get(), DEMO_SQUARE_START_X, DEMO_SQUARE_START_Y, 2,
+                                                square.get(), nullptr, true);
+  auto discSprite = std::make_unique<CSprite>(screen.get(), 0, DEMO_DISC_Y, 1, nullptr, disc.get(), false);
+  discSprite->SetAll(0, DEMO_DISC_Y, 1, 255, 255, 255, 255, false, nullptr, disc.get());
   discSprite->SetVisible(true);
 
   // Play mode: the cursor is hidden and the mouse steers.
@@ -106,7 +108,7 @@ void DemoSceneMain() {
       dwKeys.fetch_and(~KEY_FIRE);
       alternate = !alternate;
       squareSprite->SetAll(squareSprite->x, squareSprite->y, 2, 255, 255, 255, 255, false,
-                           alternate ? squareAlt : square, nullptr);
+                           alternate ? squareAlt.get() : square.get(), nullptr);
       LogLine("demo: fire");
     }
     if (keys & KEY_LEFT) x -= DEMO_SQUARE_SPEED * dt;
@@ -130,13 +132,4 @@ void DemoSceneMain() {
   }
   LogFormat("demo: %u frames, square at %d, %d", frames, static_cast<int>(x), static_cast<int>(y));
   bMenuCursor.store(1);
-
-  delete discSprite;
-  delete squareSprite;
-  delete backSprite;
-  delete disc;
-  delete squareAlt;
-  delete square;
-  delete background;
-  delete screen;
 }
