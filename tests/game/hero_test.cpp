@@ -530,19 +530,19 @@ TEST_F(HeroTest, ExtraLifeEffectShowsAtTheHeroFor950Ms) {
   StartHero();
   UntilPlay();
   Hero()->ShowExtraLife();
-  ASSERT_NE(Hero()->extraLifeFx, nullptr);
-  CEffect* fx = Hero()->extraLifeFx;
+  ASSERT_NE(Hero()->extraLifeFx.get(), nullptr);
+  CEffect* fx = Hero()->extraLifeFx.get();
   EXPECT_EQ(fx->GetEffect(), HeroFx("HERO_BONUS_EXTRALIFE"));
   Hero()->ShowExtraLife();  // a second one keeps the running effect
-  EXPECT_EQ(Hero()->extraLifeFx, fx);
+  EXPECT_EQ(Hero()->extraLifeFx.get(), fx);
   const int32_t shown = Hero()->extraLifeTime;
   Keys(KEY_LEFT);
   while (Now() - shown <= HERO_EXTRALIFE_MS) {
-    ASSERT_NE(Hero()->extraLifeFx, nullptr);
+    ASSERT_NE(Hero()->extraLifeFx.get(), nullptr);
     EXPECT_EQ(Hero()->extraLifeFx->GetX(), int(Hero()->x));
     Frame();
   }
-  EXPECT_EQ(Hero()->extraLifeFx, nullptr);
+  EXPECT_EQ(Hero()->extraLifeFx.get(), nullptr);
   EXPECT_EQ(Hero()->extraLife, 0);
 }
 
@@ -604,7 +604,7 @@ TEST_F(HeroTest, DyingWithLivesLeftIsRebornAtTheStartCellWithoutPowerUps) {
   Frame();
   EXPECT_EQ(h->fireSlot.GetEffect(), nullptr);
   EXPECT_EQ(h->jumperSlot.GetEffect(), nullptr);
-  EXPECT_EQ(h->extraLifeFx, nullptr);
+  EXPECT_EQ(h->extraLifeFx.get(), nullptr);
   while (Now() - died <= HERO_DIE_MS) Frame();
   EXPECT_EQ(level->playState, PS_PLAYING);
   EXPECT_EQ(level->hero, h);
@@ -765,7 +765,7 @@ TEST_F(HeroWithoutEffectsTest, ShowsNothingAndStillWorks) {
   Hero()->bombCount = 1;
   Hero()->GiveFire();
   Hero()->ShowExtraLife();
-  ASSERT_NE(Hero()->extraLifeFx, nullptr);
+  ASSERT_NE(Hero()->extraLifeFx.get(), nullptr);
   Keys(KEY_FIRE);
   Frame();
   EXPECT_EQ(Count<CBomb3>(), 1);

@@ -76,7 +76,6 @@ CHero::CHero(CLevel* level, int32_t column, int32_t row) : CPersonage(level, KIN
   fireSlot.Init(screen, 0, 0, true);
   shieldSlot.Init(screen, 0, 0, true);
   jumperSlot.Init(screen, 0, 0, true);
-  extraLifeFx = nullptr;
 
   bounce = 0;
   x = static_cast<float>(column * 32 + 16);
@@ -99,8 +98,7 @@ CHero::~CHero() {
   fireSlot.Release();
   shieldSlot.Release();
   jumperSlot.Release();
-  delete extraLifeFx;
-  extraLifeFx = nullptr;
+  extraLifeFx.reset();
 }
 
 void CHero::SetState(int32_t s) {
@@ -230,8 +228,7 @@ void CHero::UpdatePowerUps(int32_t now) {
   }
   if (now - extraLifeTime > HERO_EXTRALIFE_MS) {
     extraLife = 0;
-    delete extraLifeFx;
-    extraLifeFx = nullptr;
+    extraLifeFx.reset();
   }
 }
 
@@ -358,8 +355,7 @@ void CHero::HidePowerUps() {
   fireSlot.SetEffect(nullptr);
   shieldSlot.SetEffect(nullptr);
   jumperSlot.SetEffect(nullptr);
-  delete extraLifeFx;
-  extraLifeFx = nullptr;
+  extraLifeFx.reset();
 }
 
 void CHero::UpdateDying(int32_t now) {
@@ -495,7 +491,7 @@ void CHero::ShowExtraLife() {
   extraLife = 1;
   extraLifeTime = static_cast<int32_t>(Now());
   if (!extraLifeFx) {
-    extraLifeFx = new CEffect();
+    extraLifeFx = std::make_unique<CEffect>();
     extraLifeFx->Init(level->screen, extraLifeId, TruncPos(x), TruncPos(y), true);
   }
 }

@@ -2,6 +2,8 @@
 // and the scripted sequences of being born, dying, winning and leaving.
 #pragma once
 
+#include <memory>
+
 #include "effects/effect.h"
 #include "game/actors/personage.h"
 
@@ -108,7 +110,7 @@ public:
 
   CEffectSlot bodySlot;
   CEffectSlot carrySlot;  // 32 px above the feet
-  CEffect* extraLifeFx = nullptr;
+  std::unique_ptr<CEffect> extraLifeFx;
   CEffectSlot fireSlot;
   CEffectSlot shieldSlot;
   CEffectSlot jumperSlot;
