@@ -3,7 +3,7 @@ bonus spots ("$"). No monsters: the reward for the word BONUS is a free run.
 Four layouts per world, from a single fountain to coin rain over the
 whole screen."""
 
-from design import Level
+from level_model import Level
 
 # The coin drops need a bonus kind switched on to find their spots; the kind
 # itself is never spawned in a bonus level.

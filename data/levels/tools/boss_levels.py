@@ -9,7 +9,7 @@ platforms, its feet on their tops; the fifth follows a script of flights,
 teleports and attacks (mode 1 fly, 2 teleport; variant 1 four fireballs,
 2 a monster, 3 two aimed fireballs)."""
 
-from design import Level
+from level_model import Level
 
 FLY, TELEPORT = 1, 2
 RING, MONSTER, AIMED = 1, 2, 3

@@ -2,7 +2,7 @@
 and the five boss levels. data/levels/README.md tells the design; the map
 characters are explained in design.py."""
 
-from design import Level
+from level_model import Level
 import group1
 import group2
 import group3

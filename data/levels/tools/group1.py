@@ -3,7 +3,7 @@ then the bouncing bomb; the two passive walkers, the flyer and the first
 chaser; the shield, speed, three-bombs, jumper and extra-life bonuses; holes
 in the floor and the screen's wrap."""
 
-from design import Level
+from level_model import Level
 
 T = 1
 B1 = [1]

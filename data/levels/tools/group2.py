@@ -2,7 +2,7 @@
 flyer that drops bombs and the chaser that jumps straight up; the freeze
 and magnet bonuses; canyons, mesas and long walkways."""
 
-from design import Level
+from level_model import Level
 
 T = 2
 B3 = [3]

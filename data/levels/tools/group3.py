@@ -2,7 +2,7 @@
 that rests after each jump; the fire and magic bonuses; shelves that run
 round the screen, caves and floes."""
 
-from design import Level
+from level_model import Level
 
 T = 3
 B5 = [5]

@@ -2,7 +2,7 @@
 kind together; the level-up bonus; lava tubes that drop the hero on the
 rim, basalt columns and floating rocks."""
 
-from design import Level
+from level_model import Level
 
 T = 4
 B4 = [4]

@@ -2,7 +2,7 @@
 learnt, with more monsters and fewer bombs lying about; gates, battlements,
 keeps and the throne hall."""
 
-from design import Level
+from level_model import Level
 
 T = 5
 ALL = [1, 2, 3, 4, 5]
