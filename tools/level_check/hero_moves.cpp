@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/actors/personage.h"
 #include "resources/properties.h"
 
 SHeroTuning HeroTuningFrom(const CProperties& props) {
@@ -23,8 +24,7 @@ bool IsSolidAt(const uint8_t* platforms, int32_t x, int32_t y) {
 }
 
 bool IsStandingAt(const uint8_t* platforms, float x, float y) {
-  return IsSolidAt(platforms, static_cast<int32_t>(x), static_cast<int32_t>(y + 1.0f)) &&
-         !IsSolidAt(platforms, static_cast<int32_t>(x), static_cast<int32_t>(y));
+  return IsSolidAt(platforms, TruncPos(x), TruncPos(y + 1.0f)) && !IsSolidAt(platforms, TruncPos(x), TruncPos(y));
 }
 
 void MoveHero(SHeroBody& b, float dt, const uint8_t* platforms) {
@@ -44,11 +44,13 @@ void MoveHero(SHeroBody& b, float dt, const uint8_t* platforms) {
   wrapX(nx);
   if (y > 580) y = -100;
   if (ny > 580) ny = -100;
-  auto cellLine = [](float v) { return (static_cast<int32_t>(v) / LEVEL_CELL_SIZE) * LEVEL_CELL_SIZE; };
+  // Positions convert as the play loop converts them: a hero the tuning file
+  // flings billions of pixels away saturates instead of overflowing.
+  auto cellLine = [](float v) { return (TruncPos(v) / LEVEL_CELL_SIZE) * LEVEL_CELL_SIZE; };
   float snapX = nx - x < 0 ? static_cast<float>(cellLine(x) + 1) : static_cast<float>(cellLine(nx) - 1);
   float snapY = ny - y < 0 ? static_cast<float>(cellLine(y) + 1) : static_cast<float>(cellLine(ny) - 1);
   auto solid = [&](float px, float py) {
-    return IsSolidAt(platforms, static_cast<int32_t>(px), static_cast<int32_t>(py));
+    return IsSolidAt(platforms, TruncPos(px), TruncPos(py));
   };
   bool a = solid(x, y), bSide = solid(nx, y), c = solid(x, ny), d = solid(nx, ny);
   auto freeMove = [&] {
