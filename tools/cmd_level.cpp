@@ -58,7 +58,7 @@ void RunLevelRender(SArgs& args) {
          ".pack) under the data root");
   for (int cell = 0; cell < LEVEL_CELLS; ++cell) {
     int t = level.layers[LAYER_PLATFORMS][cell];
-    if (t && (!resources->GetPlatformImage(t) || !resources->GetPlatformMask(t)))
+    if (t && t <= LEVEL_TILE_PICTURES && (!resources->GetPlatformImage(t) || !resources->GetPlatformMask(t)))
       Fail("platform tile " + std::to_string(t) + " of cell (" + std::to_string(cell % LEVEL_COLS) + ", " +
            std::to_string(cell / LEVEL_COLS) + ") has no picture or mask in FX/game.pack");
   }

@@ -19,6 +19,7 @@
 #include "game/actors/monsters.h"
 #include "game/actors/personage.h"
 #include "game/asset_names.h"
+#include "game/movement.h"
 #include "resources/pack.h"
 #include "resources/resources.h"
 
@@ -274,11 +275,8 @@ bool CLevel::ReadLevel(const uint8_t* data, size_t size) {
 void CLevel::SanitizeLayers() {
   for (int i = 0; i < LEVEL_CELLS; ++i) {
     const int col = i % LEVEL_COLS, row = i / LEVEL_COLS;
-    uint8_t& tile = layers[LAYER_PLATFORMS][i];
-    if (tile > LEVEL_MAX_TILE) {
-      LogMessageFormat("WARNING: level cell %d,%d: platform tile %d is not 1 to 59, cell left empty", col, row, tile);
-      tile = 0;
-    }
+    // Platform values above the last tile stay: solid cells drawn as nothing
+    // (a modder's invisible wall).
     uint8_t& item = layers[LAYER_ITEMS][i];
     if (item > LEVEL_MAX_ITEM) {
       LogMessageFormat("WARNING: level cell %d,%d: item %d is not 1 to 15, cell left empty", col, row, item);
@@ -449,12 +447,7 @@ void CLevel::CollectWaypoints() {
 
 // ---------------------------------------------------------------- queries
 
-bool CLevel::IsSolid(int32_t x, int32_t y) const {
-  int32_t col = x / LEVEL_CELL_SIZE, row = y / LEVEL_CELL_SIZE;
-  col = col < 0 ? 0 : (col > LEVEL_COLS - 1 ? LEVEL_COLS - 1 : col);
-  row = row < 0 ? 0 : (row > LEVEL_ROWS - 1 ? LEVEL_ROWS - 1 : row);
-  return layers[LAYER_PLATFORMS][row * LEVEL_COLS + col] != 0;
-}
+bool CLevel::IsSolid(int32_t x, int32_t y) const { return IsPlatformCell(layers[LAYER_PLATFORMS], x, y); }
 
 bool CLevel::IsRowClear(int32_t x1, int32_t x2, int32_t y) const {
   const int64_t lo = x1 < x2 ? x1 : x2, hi = x1 < x2 ? x2 : x1;

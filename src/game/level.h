@@ -34,7 +34,6 @@ constexpr int32_t LEVEL_INTRO_MS = 3950;
 constexpr int32_t LEVEL_DT_LIMIT = 60;
 constexpr int32_t LEVEL_FILE_ITEM_TIME = 268435455;  // 2^28 - 1: never runs out in practice
 constexpr int32_t BONUS_LEVEL_MS = 60000;
-constexpr int LEVEL_MAX_TILE = 59;  // platform tiles 1 to 59
 constexpr int LEVEL_MAX_ITEM = 15;  // item codes 1 to 15
 constexpr int LEVEL_CAPTION_EFFECTS = 7;  // LEVEL_01..LEVEL_05, LEVEL_BOSS, LEVEL_BONUS
 

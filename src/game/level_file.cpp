@@ -53,7 +53,7 @@ void ComposeLevelBackground(CImage& background, const CImage* theme, const uint8
   for (int col = 0; col < LEVEL_COLS; ++col) {
     for (int row = 0; row < LEVEL_ROWS; ++row) {
       int t = platforms[row * LEVEL_COLS + col];
-      if (!t) continue;
+      if (!t || t > LEVEL_TILE_PICTURES) continue;  // empty, or solid without a picture
       const CImage* picture = tile(t);
       const CImage* mask = tileMask(t);
       if (!picture || !mask || !picture->pixels || !mask->pixels) continue;

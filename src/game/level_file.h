@@ -15,6 +15,9 @@ constexpr int LEVEL_ROWS = 15;
 constexpr int LEVEL_CELLS = LEVEL_COLS * LEVEL_ROWS;
 constexpr int LEVEL_LAYER_COUNT = 7;
 constexpr int LEVEL_CELL_SIZE = 32;
+// Platform values 1 to 59 are drawn with their tile picture; every non-zero
+// value is solid, and those above 59 are drawn as nothing.
+constexpr int LEVEL_TILE_PICTURES = 59;
 constexpr size_t LEVEL_MAGIC_SIZE = 8;
 constexpr size_t LEVEL_FILE_SIZE = 2132;
 extern const char LEVEL_MAGIC[LEVEL_MAGIC_SIZE + 1];  // "QXLSCR10"
@@ -58,7 +61,7 @@ ELevelRead ReadLevelFile(const uint8_t* data, size_t size, SLevelFile& level);
 std::vector<uint8_t> WriteLevelFile(const SLevelFile& level);
 
 // The level background: a copy of the theme picture, then column by column,
-// row by row, every non-zero platform tile t drawn through its mask at
+// row by row, every platform tile t of 1 to 59 drawn through its mask at
 // (32 * col, 32 * row). tile(t) and tileMask(t) give the registry's platform
 // image and mask t (null when missing: that tile is left out). `background`
 // must already be a 640 x 480 RGB565 image; a missing theme picture leaves

@@ -5,6 +5,7 @@
 #include "core/screen.h"
 #include "game/actors/personage.h"
 #include "game/level.h"
+#include "game/movement.h"
 #include "menus/game_events.h"
 #include "platform/input.h"
 #include "resources/resources.h"
@@ -100,76 +101,21 @@ void CLevel::MovementPass(int32_t dt) {
     if (!a) continue;
     a->hitSolid = 0;
     if (!a->moves) continue;
-
-    float x = a->x, y = a->y;
-    const float nvx = a->vx + a->ax * fdt;
-    const float nvy = a->vy + a->ay * fdt;
-    float nx = x + nvx * fdt;
-    float ny = y + nvy * fdt;
-    if (ny - y > 32.0f) ny = y + 32.0f;
-    if (a->wraps) {
-      if (x < 0.0f) x += 640.0f;
-      else if (x > 639.0f) x -= 640.0f;
-      if (nx < 0.0f) nx += 640.0f;
-      else if (nx > 639.0f) nx -= 640.0f;
-      if (y > 580.0f) y = -100.0f;
-      if (ny > 580.0f) ny = -100.0f;
-    }
-    const int32_t snapX = nx - x < 0.0f ? (TruncPos(x) / LEVEL_CELL_SIZE) * LEVEL_CELL_SIZE + 1
-                                        : (TruncPos(nx) / LEVEL_CELL_SIZE) * LEVEL_CELL_SIZE - 1;
-    const int32_t snapY = ny - y < 0.0f ? (TruncPos(y) / LEVEL_CELL_SIZE) * LEVEL_CELL_SIZE + 1
-                                        : (TruncPos(ny) / LEVEL_CELL_SIZE) * LEVEL_CELL_SIZE - 1;
-
-    auto freeMove = [&] {
-      a->x = nx;
-      a->y = ny;
-      a->vx = nvx;
-      a->vy = nvy;
-    };
-    if (!a->hitsGrid) {
-      freeMove();
-      continue;
-    }
-    const int32_t ix = TruncPos(x), iy = TruncPos(y), inx = TruncPos(nx), iny = TruncPos(ny);
-    if (IsSolid(ix, iy)) {
-      // Already inside a platform: no rebound, but kept off the outer margins.
-      a->x = (nx < 32.0f || nx + 32.0f > 640.0f) ? static_cast<float>(snapX) : nx;
-      a->y = ny;
-      a->vx = nvx;
-      a->vy = nvy;
-      continue;
-    }
-    if (!IsSolid(inx, iny)) {
-      freeMove();
-      continue;
-    }
-    a->hitSolid = 1;
-    const bool b = IsSolid(inx, iy), c = IsSolid(ix, iny);
-    const float k = a->bounce;
-    if (!b && !c) {
-      a->x = x;
-      a->y = ny;
-      a->vx = nvx;
-      a->vy = -nvy * k;
-    } else if (!b && c && nvy < 0.0f) {
-      freeMove();  // rising through a platform from below
-    } else if (!b && c) {
-      a->x = nx;
-      a->y = static_cast<float>(snapY);
-      a->vx = nvx * k;
-      a->vy = -nvy * k;
-      if (std::fabs(a->vy) < 0.1f) a->vy = 0.0f;
-    } else if (b && !c) {
-      a->x = x;
-      a->y = ny;
-      a->vx = -nvx * k;
-      a->vy = nvy;
-    } else {
-      a->x = x;
-      a->y = static_cast<float>(snapY);
-      a->vx = -nvx * k;
-      a->vy = -nvy * k;
-    }
+    SMoveBody body;
+    body.x = a->x;
+    body.y = a->y;
+    body.vx = a->vx;
+    body.vy = a->vy;
+    body.ax = a->ax;
+    body.ay = a->ay;
+    body.bounce = a->bounce;
+    body.wraps = a->wraps != 0;
+    body.hitsGrid = a->hitsGrid != 0;
+    a->hitSolid = MoveBody(body, fdt, layers[LAYER_PLATFORMS]) ? 1 : 0;
+    a->x = body.x;
+    a->y = body.y;
+    a->vx = body.vx;
+    a->vy = body.vy;
   }
 }
 

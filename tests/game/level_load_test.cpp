@@ -115,9 +115,6 @@ struct SBadCase {
 void PrintTo(const SBadCase& c, std::ostream* os) { *os << c.name; }
 
 const SBadCase kBadCases[] = {
-    {"a platform tile above 59 leaves the cell empty",
-     [](SLevelFile& f) { f.Cell(LAYER_PLATFORMS, 2, 3) = 77; }, "level cell 2,3: platform tile 77 is not 1 to 59",
-     [](CLevel& l) { EXPECT_FALSE(l.IsSolid(2 * 32, 3 * 32)); }},
     {"an item code above 15 leaves the cell empty", [](SLevelFile& f) { f.Cell(LAYER_ITEMS, 5, 5) = 200; },
      "level cell 5,5: item 200 is not 1 to 15",
      [](CLevel& l) {
@@ -185,6 +182,33 @@ const SBadCase kBadCases[] = {
        }
      }},
 };
+
+// Platform values 60 to 255 are a modder's invisible walls: solid, drawn as
+// nothing, asked of the registry never.
+TEST_F(LevelLoad, PlatformValuesAboveTheTilesAreSolidAndDrawnAsNothing) {
+  SLevelFile f = Sample();
+  f.Cell(LAYER_PLATFORMS, 2, 3) = 60;
+  f.Cell(LAYER_PLATFORMS, 8, 10) = 255;
+  f.Cell(LAYER_PLATFORMS, 9, 10) = 1;
+  CLogCapture log;
+  ASSERT_TRUE(Load(f));
+  EXPECT_EQ(log.Count("platform tile"), 0);
+  EXPECT_EQ(level->layers[LAYER_PLATFORMS][3 * LEVEL_COLS + 2], 60);
+  EXPECT_TRUE(level->IsSolid(2 * 32 + 5, 3 * 32 + 5));
+  EXPECT_TRUE(level->IsSolid(8 * 32 + 5, 10 * 32 + 5));
+  for (int y = 0; y < 32; y += 7)
+    for (int x = 0; x < 32; x += 7) {
+      EXPECT_EQ(Background(2 * 32 + x, 3 * 32 + y), kThemeColour[1]);
+      EXPECT_EQ(Background(8 * 32 + x, 10 * 32 + y), kThemeColour[1]);
+    }
+  EXPECT_EQ(Background(9 * 32 + 2, 10 * 32 + 2), kTileColour);  // a real tile beside it still shows
+  // A body falls onto the invisible cell and stands on it.
+  CTestActor* a = new CTestActor(level.get(), 0, 8 * 32 + 16, 200);
+  a->ay = 0.001f;
+  for (int i = 0; i < 100; ++i) level->MovementPass(20);
+  EXPECT_FLOAT_EQ(a->y, 10 * 32 - 1);
+  EXPECT_FLOAT_EQ(a->vy, 0);
+}
 
 class LevelBadFile : public LevelDataTest, public ::testing::WithParamInterface<SBadCase> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -29,6 +30,9 @@ const SHeroTuning kHero = {150, 140, 320, 200};
 SLevelCheckOptions Options() {
   SLevelCheckOptions o;
   o.hero = kHero;
+  o.walker1Vx = 50;
+  o.walker2Vx = 60;
+  o.coinLiveMs = 8000;
   return o;
 }
 
@@ -68,7 +72,10 @@ SLevelFile MapLevel(const std::string& map, uint8_t type = 1) {
       uint8_t s = level.Cell(LAYER_STARTS, c, r);
       if (s != 7 && s != 8) continue;
       int end = c;
-      while (end + 1 < LEVEL_COLS && level.Cell(LAYER_PLATFORMS, end + 1, r + 1) && !level.Cell(LAYER_PLATFORMS, end + 1, r))
+      // Column 18 at the latest, as the campaign's maps do: a walker never
+      // passes the middle of column 19.
+      while (end + 1 < LEVEL_COLS - 1 && level.Cell(LAYER_PLATFORMS, end + 1, r + 1) &&
+             !level.Cell(LAYER_PLATFORMS, end + 1, r))
         ++end;
       level.Cell(LAYER_PATROL, c, r) = static_cast<uint8_t>(end - c);
     }
@@ -321,9 +328,66 @@ TEST(LevelCheckRules, EveryBrokenRuleIsReportedAtItsCell) {
        -1, -1, "no monsters"},
       {"theme 6", [](SLevelFile& l) { l.theme = 6; }, -1, -1, "has no background"},
       {"level type 4", [](SLevelFile& l) { l.levelType = 4; }, -1, -1, "is none of"},
-      {"tile 60", [](SLevelFile& l) { l.Cell(LAYER_PLATFORMS, 0, 14) = 60; }, 0, 14, "leaves the cell empty"},
+      // The movement pass keeps a body inside a platform off the outer 32 px:
+      // a walker never passes x 608 or gets below x 32.
+      {"walker's end in column 19", [](SLevelFile& l) { l.Cell(LAYER_PATROL, 14, 13) = 5; }, 14, 13,
+       "never reaches its patrol end x 624 (it stops near x 608 and walks in place) at 60, 50 and 40 ms frames"},
+      {"pausing walker's end in column 19",
+       [](SLevelFile& l) {
+         l.Cell(LAYER_STARTS, 14, 13) = 8;
+         l.Cell(LAYER_PATROL, 14, 13) = 5;
+       },
+       14, 13, "passive monster 2 never reaches its patrol end x 624"},
+      {"walker starting in column 0",
+       [](SLevelFile& l) {
+         l.Cell(LAYER_STARTS, 0, 13) = 7;
+         l.Cell(LAYER_PATROL, 0, 13) = 3;
+       },
+       0, 13, "never gets back to its patrol start x 16"},
   };
   ExpectEachReported(MapLevel(kGood), cases);
+}
+
+TEST(LevelCheckRules, WalkersThatReachBothEndsPassAtAnyColumn) {
+  // Every patrol on a full floor from column 1 to 18, both walker kinds.
+  for (uint8_t kind : {uint8_t(7), uint8_t(8)})
+    for (int from = 1; from <= 18; ++from)
+      for (int to = from + 1; to <= 18; to += 3) {
+        SLevelFile l = MapLevel(kGood);
+        l.Cell(LAYER_STARTS, 14, 13) = 0;
+        l.Cell(LAYER_PATROL, 14, 13) = 0;
+        l.Cell(LAYER_STARTS, 9, 13) = 0;
+        l.Cell(LAYER_STARTS, 9, 3) = 1;  // out of the way: the hero falls onto the floor
+        for (int c = 0; c < LEVEL_COLS; ++c) l.Cell(LAYER_PLATFORMS, c, 13) = 0;
+        l.Cell(LAYER_STARTS, from, 13) = kind;
+        l.Cell(LAYER_PATROL, from, 13) = static_cast<uint8_t>(to - from);
+        std::vector<SLevelProblem> problems = CheckLevel(l, Options());
+        for (const SLevelProblem& p : problems)
+          EXPECT_EQ(p.what.find("walks in place"), std::string::npos)
+              << "kind " << int(kind) << " from " << from << " to " << to << ": " << FormatProblem(p);
+      }
+}
+
+// Platform values above the 59 tiles are solid to the checker as to the game.
+TEST(LevelCheckRules, PlatformValuesAboveTheTilesAreSolid) {
+  SLevelFile l = MapLevel(kGood);
+  for (int c = 0; c < LEVEL_COLS; ++c) l.Cell(LAYER_PLATFORMS, c, 14) = static_cast<uint8_t>(60 + c * 10);
+  std::vector<SLevelProblem> problems = CheckLevel(l, Options());
+  EXPECT_TRUE(problems.empty()) << Describe(problems);
+  EXPECT_TRUE(IsSolidAt(l.layers[LAYER_PLATFORMS], 300, 460));
+  EXPECT_TRUE(IsStandingAt(l.layers[LAYER_PLATFORMS], 300, 447));
+}
+
+TEST(LevelCheckRules, TheReachableCellsAreWhatTheHeroReachesAtEveryFrameTime) {
+  SLevelFile l = MapLevel(kGood);
+  std::array<uint8_t, LEVEL_CELLS> cells = HeroReachableCells(l, Options());
+  EXPECT_TRUE(cells[13 * LEVEL_COLS + 9]);   // the start
+  EXPECT_TRUE(cells[10 * LEVEL_COLS + 3]);   // up on the left platform
+  EXPECT_TRUE(cells[10 * LEVEL_COLS + 16]);  // and the right one
+  EXPECT_FALSE(cells[2 * LEVEL_COLS + 12]);  // the sky
+  l.Cell(LAYER_STARTS, 9, 13) = 0;
+  cells = HeroReachableCells(l, Options());
+  EXPECT_EQ(std::count(cells.begin(), cells.end(), 1), 0);
 }
 
 TEST(LevelCheckRules, BossAndBonusLevelsNeedTheirOwnThings) {
@@ -378,6 +442,27 @@ TEST(LevelCheckRules, BossAndBonusLevelsNeedTheirOwnThings) {
   EXPECT_TRUE(CheckLevel(bonus, Options()).empty()) << Describe(CheckLevel(bonus, Options()));
   bonus.bonusKindOn[3] = 0;
   EXPECT_TRUE(HasProblem(CheckLevel(bonus, Options()), -1, -1, "no coin falls"));
+  bonus.bonusKindOn[3] = 1;
+
+  // Coins pop out of a bonus spot and fall: a spot in mid-air over the floor
+  // is what a bonus level is made of.
+  bonus.Cell(LAYER_BONUS_SPOTS, 9, 3) = 1;
+  bonus.Cell(LAYER_BONUS_SPOTS, 17, 1) = 1;
+  EXPECT_TRUE(CheckLevel(bonus, Options()).empty()) << Describe(CheckLevel(bonus, Options()));
+  // Coins that land on a platform the hero cannot climb to are lost.
+  SLevelFile walled = bonus;
+  for (int c = 7; c <= 11; ++c) walled.Cell(LAYER_PLATFORMS, c, 6) = 2;
+  walled.Cell(LAYER_BONUS_SPOTS, 9, 5) = 1;
+  std::vector<SLevelProblem> problems = CheckLevel(walled, Options());
+  EXPECT_TRUE(HasProblem(problems, 9, 5, "coins from this bonus spot land out of the hero's reach, in cell (")) << Describe(problems);
+  EXPECT_TRUE(HasProblem(problems, 9, 5, "at 60, 50 and 40 ms frames")) << Describe(problems);
+  EXPECT_TRUE(HasProblem(problems, 9, 3, "land out of the hero's reach")) << "the coins from above land there too";
+  // A spot over a hole without a floor below drops its coins through the
+  // bottom and round again: they never come to rest.
+  SLevelFile holed = bonus;
+  for (int r = 0; r < LEVEL_ROWS; ++r) holed.Cell(LAYER_PLATFORMS, 17, r) = 0;
+  problems = CheckLevel(holed, Options());
+  EXPECT_TRUE(HasProblem(problems, 17, 1, "do not come to rest within their 8000 ms")) << Describe(problems);
 }
 
 // ---------------------------------------------------------------------------

@@ -547,6 +547,17 @@ TEST_F(ToolTest, LevelRenderComposesTilesOverTheBackground) {
   EXPECT_EQ(pixel(607, 470), 0x8410);
   EXPECT_EQ(pixel(320, 240), 0x8410);
 
+  // Values above 59 are solid cells without a picture: nothing is drawn.
+  level.Cell(LAYER_PLATFORMS, 10, 7) = 60;
+  level.Cell(LAYER_PLATFORMS, 11, 7) = 255;
+  std::string walls = Write("walls.qxlscr10", WriteLevelFile(level));
+  r = RunTool({"level", "render", "--data", File("root"), walls, raw});
+  ASSERT_EQ(r.code, 0) << r.err;
+  frame = ReadWholeFile(raw);
+  EXPECT_EQ(pixel(330, 230), 0x8410);
+  EXPECT_EQ(pixel(375, 250), 0x8410);
+  EXPECT_EQ(pixel(0, 0), 0x001F);
+
   level.Cell(LAYER_PLATFORMS, 5, 5) = 9;
   std::string missing = Write("missing.qxlscr10", WriteLevelFile(level));
   EXPECT_TRUE(FailsWith(RunTool({"level", "render", "--data", File("root"), missing, raw}), "platform tile 9"));

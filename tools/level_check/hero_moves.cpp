@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/movement.h"
 #include "resources/properties.h"
 
 SHeroTuning HeroTuningFrom(const CProperties& props) {
@@ -15,92 +16,68 @@ SHeroTuning HeroTuningFrom(const CProperties& props) {
   return t;
 }
 
-bool IsSolidAt(const uint8_t* platforms, int32_t x, int32_t y) {
-  int32_t col = std::clamp(x / LEVEL_CELL_SIZE, 0, LEVEL_COLS - 1);
-  int32_t row = std::clamp(y / LEVEL_CELL_SIZE, 0, LEVEL_ROWS - 1);
-  uint8_t tile = platforms[row * LEVEL_COLS + col];
-  return tile >= 1 && tile <= LEVEL_TILE_COUNT;
-}
+bool IsSolidAt(const uint8_t* platforms, int32_t x, int32_t y) { return IsPlatformCell(platforms, x, y); }
 
-bool IsStandingAt(const uint8_t* platforms, float x, float y) {
-  return IsSolidAt(platforms, static_cast<int32_t>(x), static_cast<int32_t>(y + 1.0f)) &&
-         !IsSolidAt(platforms, static_cast<int32_t>(x), static_cast<int32_t>(y));
-}
+bool IsStandingAt(const uint8_t* platforms, float x, float y) { return IsStandingOn(platforms, x, y); }
 
 void MoveHero(SHeroBody& b, float dt, const uint8_t* platforms) {
-  float x = b.x, y = b.y;
-  float nvx = b.vx;  // ax is 0
-  float nvy = b.vy + HERO_GRAVITY * dt;
-  float nx = x + nvx * dt;
-  float ny = y + nvy * dt;
-  if (ny - y > HERO_FALL_LIMIT) ny = y + HERO_FALL_LIMIT;
-  auto wrapX = [](float& v) {
-    if (v < 0)
-      v += 640;
-    else if (v > 639)
-      v -= 640;
-  };
-  wrapX(x);
-  wrapX(nx);
-  if (y > 580) y = -100;
-  if (ny > 580) ny = -100;
-  auto cellLine = [](float v) { return (static_cast<int32_t>(v) / LEVEL_CELL_SIZE) * LEVEL_CELL_SIZE; };
-  float snapX = nx - x < 0 ? static_cast<float>(cellLine(x) + 1) : static_cast<float>(cellLine(nx) - 1);
-  float snapY = ny - y < 0 ? static_cast<float>(cellLine(y) + 1) : static_cast<float>(cellLine(ny) - 1);
-  auto solid = [&](float px, float py) {
-    return IsSolidAt(platforms, static_cast<int32_t>(px), static_cast<int32_t>(py));
-  };
-  bool a = solid(x, y), bSide = solid(nx, y), c = solid(x, ny), d = solid(nx, ny);
-  auto freeMove = [&] {
-    b.x = nx;
-    b.y = ny;
-    b.vx = nvx;
-    b.vy = nvy;
-  };
-  if (a) {
-    b.y = ny;
-    b.vx = nvx;
-    b.vy = nvy;
-    b.x = (nx < 32 || nx + 32 > 640) ? snapX : nx;
-    return;
-  }
-  if (!d) {
-    freeMove();
-    return;
-  }
-  // Bounce 0: every rebound speed is 0.
-  if (!bSide && !c) {
-    b.x = x;
-    b.y = ny;
-    b.vx = nvx;
-    b.vy = 0;
-  } else if (!bSide && c && nvy < 0) {
-    freeMove();
-  } else if (!bSide && c) {
-    b.x = nx;
-    b.y = snapY;
-    b.vx = 0;
-    b.vy = 0;
-  } else if (bSide && !c) {
-    b.x = x;
-    b.y = ny;
-    b.vx = 0;
-    b.vy = nvy;
+  SMoveBody body;
+  body.x = b.x;
+  body.y = b.y;
+  body.vx = b.vx;
+  body.vy = b.vy;
+  body.ay = HERO_GRAVITY;
+  MoveBody(body, dt, platforms);
+  b.x = body.x;
+  b.y = body.y;
+  b.vx = body.vx;
+  b.vy = body.vy;
+}
+
+void StepHero(SHeroState& s, SHeroKeys keys, float frameMs, const SHeroTuning& tuning, const uint8_t* platforms) {
+  const float run = static_cast<float>(tuning.runVx) / 1000.0f;
+  const float fly = static_cast<float>(tuning.flyVx) / 1000.0f;
+  const float rise = static_cast<float>(tuning.jumpVy) / 1000.0f;
+  const bool standing = IsStandingAt(platforms, s.body.x, s.body.y);
+  // No take-off on the way up: a hero rising through a platform passes the
+  // standing test for a frame when its feet happen to clear the top, which
+  // no player can time.
+  const bool resting = standing && s.body.vy >= 0.0f;
+  const bool rising = s.rising && s.age < tuning.jumpTime;
+  s.body.vx = keys.h == 0 ? 0.0f : static_cast<float>(keys.h) * (standing ? run : fly);
+  if (rising) {
+    if (keys.up)
+      s.body.vy = -rise;
+    else
+      s.rising = false;  // let go: gravity takes over
   } else {
-    b.x = x;
-    b.y = snapY;
-    b.vx = 0;
-    b.vy = 0;
+    s.rising = false;
+    if (resting && keys.up) {
+      s.rising = true;
+      s.age = 0;
+    }
   }
+  MoveHero(s.body, frameMs, platforms);
+  if (s.rising) {
+    s.age += static_cast<int32_t>(frameMs);
+    if (s.age >= tuning.jumpTime) s.rising = false;
+  }
+}
+
+std::vector<SHeroBody> PredictHeroRun(const uint8_t* platforms, SHeroBody start, const SHeroTuning& tuning,
+                                      const std::vector<std::pair<SHeroKeys, float>>& frames) {
+  std::vector<SHeroBody> out;
+  out.reserve(frames.size());
+  SHeroState s;
+  s.body = start;
+  for (const auto& [keys, ms] : frames) {
+    StepHero(s, keys, ms, tuning, platforms);
+    out.push_back(s.body);
+  }
+  return out;
 }
 
 namespace {
-
-struct SNode {
-  SHeroBody body;
-  int32_t age = 0;  // ms since take-off while the rise may go on
-  bool rising = false;
-};
 
 // Open addressing over 64-bit keys; 0 is the empty slot, so keys are stored + 1.
 class CKeySet {
@@ -156,7 +133,7 @@ struct SMerge {
   float xStep, vyStep, fallCap;
 };
 
-uint64_t KeyOf(const SNode& n, const SMerge& m) {
+uint64_t KeyOf(const SHeroState& n, const SMerge& m) {
   uint64_t x = Quantize(n.body.x, 4.0f, 1.0f / m.xStep, 4095);                        // 12 bits
   uint64_t y = Quantize(n.body.y, 1024.0f, 1.0f, 4095);                               // 12 bits
   uint64_t vy = Quantize(std::min(n.body.vy, m.fallCap), 2.0f, 1.0f / m.vyStep, 2047);  // 11 bits
@@ -177,11 +154,9 @@ SHeroReach SearchHeroReach(const uint8_t* platforms, int startCol, int startRow,
                            int frameMs, size_t stateLimit) {
   SHeroReach reach;
   const float dt = static_cast<float>(frameMs);
-  const float run = static_cast<float>(tuning.runVx) / 1000.0f;
   const float fly = static_cast<float>(tuning.flyVx) / 1000.0f;
-  const float rise = static_cast<float>(tuning.jumpVy) / 1000.0f;
 
-  SNode start;
+  SHeroState start;
   start.body.x = static_cast<float>(startCol * LEVEL_CELL_SIZE + 16);
   start.body.y = static_cast<float>(startRow * LEVEL_CELL_SIZE + 31);
 
@@ -209,7 +184,7 @@ SHeroReach SearchHeroReach(const uint8_t* platforms, int startCol, int startRow,
   merge.vyStep = 0.75f * HERO_GRAVITY * dt;
   merge.fallCap = HERO_FALL_LIMIT / dt - HERO_GRAVITY * dt;
   CKeySet seen;
-  std::vector<SNode> queue;
+  std::vector<SHeroState> queue;
   queue.push_back(start);
   seen.Insert(KeyOf(start, merge));
   if (int cell = CellOf(start.body.x, start.body.y); cell >= 0) reach.anchor[cell] = 1;
@@ -219,37 +194,15 @@ SHeroReach SearchHeroReach(const uint8_t* platforms, int startCol, int startRow,
       reach.complete = false;
       break;
     }
-    const SNode node = queue[head];
-    const bool standing = IsStandingAt(platforms, node.body.x, node.body.y);
-    // No take-off on the way up: a hero rising through a platform passes the
-    // standing test for a frame when its feet happen to clear the top, which
-    // no player can time.
-    const bool resting = standing && node.body.vy >= 0.0f;
+    const SHeroState node = queue[head];
+    const bool resting = IsStandingAt(platforms, node.body.x, node.body.y) && node.body.vy >= 0.0f;
     const bool rising = node.rising && node.age < tuning.jumpTime;
-    // 0: nothing, 1: take off (resting) or hold the rise (rising).
+    // Up: take off (resting) or hold the rise (rising); otherwise it does nothing.
     const int upChoices = (resting || rising) ? 2 : 1;
     for (int h = -1; h <= 1; ++h) {
       for (int up = 0; up < upChoices; ++up) {
-        SNode next = node;
-        next.body.vx = h == 0 ? 0.0f : static_cast<float>(h) * (standing ? run : fly);
-        if (rising) {
-          if (up) {
-            next.body.vy = -rise;
-          } else {
-            next.rising = false;  // let go: gravity takes over
-          }
-        } else {
-          next.rising = false;
-          if (resting && up) {
-            next.rising = true;
-            next.age = 0;
-          }
-        }
-        MoveHero(next.body, dt, platforms);
-        if (next.rising) {
-          next.age += frameMs;
-          if (next.age >= tuning.jumpTime) next.rising = false;
-        }
+        SHeroState next = node;
+        StepHero(next, SHeroKeys{h, up != 0}, dt, tuning, platforms);
         int cell = CellOf(next.body.x, next.body.y);
         if (cell >= 0) {
           reach.anchor[cell] = 1;

@@ -1,18 +1,21 @@
-// The hero's movement as the play loop gives it: the movement pass of every
-// frame (gravity 0.001 px/ms^2, the 32 px fall limit, bounce 0, the screen's
-// horizontal wrap and the fall from the bottom back to y -100) with the
-// speeds the hero sets from the keys, searched over every input a player can
-// give frame by frame at one fixed frame time.
+// The hero's movement as the play loop gives it: the game's own movement step
+// (game/movement.h) with the hero's body (gravity 0.001 px/ms^2, bounce 0,
+// wrapping, hitting the grid) and the speeds the hero sets from the keys,
+// searched over every input a player can give frame by frame at one fixed
+// frame time.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "game/level_file.h"
 
 class CProperties;
 
+// The hero's ay while it plays (a test holds it to what level play traces).
 constexpr float HERO_GRAVITY = 0.001f;
 constexpr float HERO_FALL_LIMIT = 32.0f;
 constexpr float HERO_MERGE_X = 4.0f;
@@ -31,15 +34,37 @@ struct SHeroBody {
   float x = 0, y = 0, vx = 0, vy = 0;
 };
 
-// The platform layer as the level's IsSolid sees it: column and row clamped
-// to the grid, so positions beyond an edge test the border cell; a tile above
-// 59 has no picture and the game leaves its cell empty.
-constexpr int LEVEL_TILE_COUNT = 59;
+// The platform layer as the level's IsSolid sees it (game/movement.h): any
+// non-zero value is solid, column and row clamped to the grid.
 bool IsSolidAt(const uint8_t* platforms, int32_t x, int32_t y);
 // The hero's standing test: the cell under the feet is solid, its own is not.
 bool IsStandingAt(const uint8_t* platforms, float x, float y);
-// One movement pass of the hero (moves, wraps and hits the grid; bounce 0, ay 0.001).
+// One movement pass of the hero: the game's step with the hero's body.
 void MoveHero(SHeroBody& body, float dt, const uint8_t* platforms);
+
+// The hero between two frames as the search follows it: its body and its
+// variable-height jump (ms since take-off while the rise may go on).
+struct SHeroState {
+  SHeroBody body;
+  int32_t age = 0;
+  bool rising = false;
+};
+// The keys of one frame: h -1 left, 0 neither, +1 right; up held.
+struct SHeroKeys {
+  int h = 0;
+  bool up = false;
+};
+// One frame as the game runs it for the hero in play: its Update takes the
+// keys (running or flying speed, take-off when resting on a platform, the
+// rise while up is held inside the jump time), then the next frame's
+// movement pass moves it by frameMs.
+void StepHero(SHeroState& state, SHeroKeys keys, float frameMs, const SHeroTuning& tuning,
+              const uint8_t* platforms);
+// The positions after each frame of a run of keys, from a hero standing in
+// play at `start`: frames[i] is the frame time of the movement that follows
+// the keys of frame i.
+std::vector<SHeroBody> PredictHeroRun(const uint8_t* platforms, SHeroBody start, const SHeroTuning& tuning,
+                                      const std::vector<std::pair<SHeroKeys, float>>& frames);
 
 // What the hero can do in a level at one frame time.
 struct SHeroReach {

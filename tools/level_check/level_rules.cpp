@@ -1,6 +1,10 @@
 #include "level_check/level_rules.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+
+#include "game/movement.h"
 
 #include "resources/properties.h"
 
@@ -42,7 +46,6 @@ public:
 
   std::vector<SLevelProblem> Run() {
     CheckHeader();
-    CheckTiles();
     CheckStarts();
     CheckItemCodes();
     CheckSupplies();
@@ -55,10 +58,7 @@ private:
   void Add(int col, int row, std::string what) { problems.push_back({col, row, std::move(what)}); }
   void Add(std::string what) { Add(-1, -1, std::move(what)); }
   uint8_t At(int layer, int col, int row) const { return level.Cell(layer, col, row); }
-  bool Solid(int col, int row) const {
-    uint8_t t = At(LAYER_PLATFORMS, col, row);
-    return t >= 1 && t <= LEVEL_TILE_COUNT;
-  }
+  bool Solid(int col, int row) const { return At(LAYER_PLATFORMS, col, row) != 0; }
   template <class Fn>
   void ForEachCell(Fn fn) const {
     for (int row = 0; row < LEVEL_ROWS; ++row)
@@ -72,14 +72,6 @@ private:
       Add("levelType " + std::to_string(level.levelType) + " is none of 1 (normal), 2 (bonus), 3 (boss)");
     if (level.levelType == 3 && (level.bossNumber < 1 || level.bossNumber > 5))
       Add("bossNumber " + std::to_string(level.bossNumber) + " names no boss (1 to 5): the level has none to beat");
-  }
-
-  void CheckTiles() {
-    ForEachCell([&](int col, int row) {
-      int t = At(LAYER_PLATFORMS, col, row);
-      if (t > LEVEL_TILE_COUNT)
-        Add(col, row, "platform tile " + std::to_string(t) + " has no picture (tiles are 1 to 59): the game leaves the cell empty");
-    });
   }
 
   void CheckStarts() {
@@ -149,6 +141,62 @@ private:
         return;
       }
     }
+    CheckWalk(col, row, kind, patrol);
+  }
+
+  // The walker as the game moves it: it turns once x is past its patrol end,
+  // and again once back before its start. The movement pass keeps a body
+  // inside a platform (a walker's feet line is the top of its floor) off the
+  // outer 32 px, so an end in column 19, or a start in column 0, is never
+  // passed and the walker walks in place there.
+  void CheckWalk(int col, int row, uint8_t kind, uint8_t patrol) {
+    const int32_t vx = kind == 7 ? options.walker1Vx : options.walker2Vx;
+    if (vx <= 0) return;
+    const float speed = static_cast<float>(vx) / 1000.0f;
+    const float start = static_cast<float>(LEVEL_CELL_SIZE * col + 16);
+    const float end = static_cast<float>(LEVEL_CELL_SIZE * (col + patrol) + 16);
+    std::vector<int> noEnd, noStart;
+    float stuckEnd = 0, stuckStart = 0;
+    for (int frame : options.frameTimes) {
+      const float dt = static_cast<float>(frame);
+      SMoveBody body;
+      body.x = start;
+      body.y = static_cast<float>(LEVEL_CELL_SIZE * (row + 1));
+      float walk = speed;
+      bool pastEnd = false, backPastStart = false;
+      float furthest = body.x, nearest = body.x;
+      // Twice the time the walk there and back takes.
+      const float limit = 4.0f * (end - start + 64.0f) / speed;
+      for (float t = 0; t < limit && !backPastStart; t += dt) {
+        if (body.x > end) {
+          walk = -speed;
+          pastEnd = true;
+        }
+        if (body.x < start) {
+          walk = speed;
+          backPastStart = pastEnd;
+        }
+        body.vx = walk;
+        MoveBody(body, dt, level.layers[LAYER_PLATFORMS]);
+        if (!pastEnd) furthest = std::max(furthest, body.x);
+        else nearest = std::min(nearest, body.x);
+      }
+      if (!pastEnd) {
+        noEnd.push_back(frame);
+        stuckEnd = furthest;
+      } else if (!backPastStart) {
+        noStart.push_back(frame);
+        stuckStart = nearest;
+      }
+    }
+    std::string who = StartName(kind);
+    auto px = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
+    if (!noEnd.empty())
+      Add(col, row, who + " never reaches its patrol end x " + px(end) + " (it stops near x " + px(stuckEnd) +
+                        " and walks in place) at " + FrameList(noEnd));
+    if (!noStart.empty())
+      Add(col, row, who + " never gets back to its patrol start x " + px(start) + " (it stops near x " +
+                        px(stuckStart) + " and walks in place) at " + FrameList(noStart));
   }
 
   void CheckItemCodes() {
@@ -236,9 +284,22 @@ private:
       if (!reach.lands) noLanding.push_back(frame);
       ForEachCell([&](int col, int row) {
         int cell = row * LEVEL_COLS + col;
-        bool wanted = At(LAYER_ITEMS, col, row) || At(LAYER_BOMB_SPOTS, col, row) || At(LAYER_BONUS_SPOTS, col, row);
+        // In a bonus level coins pop out of the bonus spots and fall: what
+        // counts there is where they land (below).
+        bool wanted = At(LAYER_ITEMS, col, row) || At(LAYER_BOMB_SPOTS, col, row) ||
+                      (At(LAYER_BONUS_SPOTS, col, row) && level.levelType != 2);
         if (wanted && !reach.anchor[cell]) unreachable[cell].push_back(frame);
       });
+      if (level.levelType == 2) CheckCoinLandings(reach, frame);
+    }
+    for (const SCoinTrouble& t : coinTrouble) {
+      if (t.landCell < 0)
+        Add(t.col, t.row, "coins from this bonus spot do not come to rest within their " +
+                              std::to_string(options.coinLiveMs) + " ms at " + FrameList(t.frames));
+      else
+        Add(t.col, t.row, "coins from this bonus spot land out of the hero's reach, in cell (" +
+                              std::to_string(t.landCell % LEVEL_COLS) + ", " + std::to_string(t.landCell / LEVEL_COLS) +
+                              "), at " + FrameList(t.frames));
     }
     if (!noLanding.empty())
       Add(heroCol, heroRow, "the hero does not land on a platform after its birth (it falls off the screen) at " +
@@ -258,8 +319,53 @@ private:
     });
   }
 
+  // A bonus level's coin drops: a coin appears at the bottom centre of a
+  // bonus spot's cell with vx (rand() % 100 - 50) / 700 and vy -0.32, falls
+  // and bounces at half speed (the coin's own body), turns back at the outer
+  // columns (the coin's own rule), and lies COIN_LIVE_TIME ms. Each of the
+  // hundred throws must come to rest in a cell the hero's anchor reaches.
+  struct SCoinTrouble {
+    int col, row;
+    int landCell;  // -1: no rest within the coin's life
+    std::vector<int> frames;
+  };
+  void CheckCoinLandings(const SHeroReach& reach, int frame) {
+    if (options.coinLiveMs <= 0) return;
+    const float dt = static_cast<float>(frame);
+    ForEachCell([&](int col, int row) {
+      if (!At(LAYER_BONUS_SPOTS, col, row)) return;
+      int bad = -2;
+      for (int k = 0; k < 100 && bad == -2; ++k) {
+        SMoveBody coin;
+        coin.x = static_cast<float>(LEVEL_CELL_SIZE * col + 16);
+        coin.y = static_cast<float>(LEVEL_CELL_SIZE * (row + 1));
+        coin.vx = static_cast<float>(k - 50) / 700.0f;
+        coin.vy = -0.32f;
+        coin.ay = 0.001f;
+        coin.bounce = 0.5f;
+        int rest = -1;
+        for (int t = 0; t < options.coinLiveMs && rest < 0; t += frame) {
+          if ((coin.vx < 0 && coin.x < 32) || (coin.vx > 0 && coin.x > 608)) coin.vx = -coin.vx;
+          MoveBody(coin, dt, level.layers[LAYER_PLATFORMS]);
+          if (coin.vy == 0.0f && std::fabs(coin.vx) < 0.001f && IsStandingOn(level.layers[LAYER_PLATFORMS], coin.x, coin.y) &&
+              coin.x >= 0 && coin.x < 640 && coin.y >= 0 && coin.y < 480)
+            rest = (static_cast<int>(coin.y) / LEVEL_CELL_SIZE) * LEVEL_COLS + static_cast<int>(coin.x) / LEVEL_CELL_SIZE;
+        }
+        if (rest < 0 || !reach.anchor[rest]) bad = rest;
+      }
+      if (bad == -2) return;
+      for (SCoinTrouble& t : coinTrouble)
+        if (t.col == col && t.row == row) {
+          t.frames.push_back(frame);
+          return;
+        }
+      coinTrouble.push_back({col, row, bad, {frame}});
+    });
+  }
+
   const SLevelFile& level;
   const SLevelCheckOptions& options;
+  std::vector<SCoinTrouble> coinTrouble;
   std::vector<SLevelProblem> problems;
   int heroCol = -1;
   int heroRow = -1;
@@ -270,7 +376,29 @@ private:
 SLevelCheckOptions LevelCheckOptionsFrom(const CProperties& props) {
   SLevelCheckOptions o;
   o.hero = HeroTuningFrom(props);
+  o.walker1Vx = props.GetInt(MP1_RUN_VX);
+  o.walker2Vx = props.GetInt(MP2_RUN_VX);
+  o.coinLiveMs = props.GetInt(COIN_LIVE_TIME);
   return o;
+}
+
+std::array<uint8_t, LEVEL_CELLS> HeroReachableCells(const SLevelFile& level, const SLevelCheckOptions& options) {
+  std::array<uint8_t, LEVEL_CELLS> cells{};
+  int heroCol = -1, heroRow = -1;
+  for (int col = 0; col < LEVEL_COLS && heroCol < 0; ++col)
+    for (int row = 0; row < LEVEL_ROWS; ++row)
+      if (level.Cell(LAYER_STARTS, col, row) == kStartHero) {
+        heroCol = col;
+        heroRow = row;
+        break;
+      }
+  if (heroCol < 0 || options.frameTimes.empty()) return cells;
+  cells.fill(1);
+  for (int frame : options.frameTimes) {
+    SHeroReach reach = SearchHeroReach(level.layers[LAYER_PLATFORMS], heroCol, heroRow, options.hero, frame);
+    for (int i = 0; i < LEVEL_CELLS; ++i) cells[i] = cells[i] && reach.anchor[i];
+  }
+  return cells;
 }
 
 std::vector<SLevelProblem> CheckLevel(const SLevelFile& level, const SLevelCheckOptions& options) {

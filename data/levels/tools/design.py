@@ -7,7 +7,8 @@ A map is 15 rows of 20 characters, one per cell:
     d   decorative block          l   one-cell ledge
     H   the hero's start
     a b c   active monsters 1, 2, 3        f g   flying monsters 1, 2
-    p q     passive monsters 1, 2 (patrol: to the end of the platform under them)
+    p q     passive monsters 1, 2 (patrol: to the end of the platform under them,
+            column 18 at the latest)
     B   bomb spot     $   bonus spot     X   bomb spot and bonus spot
     1-5 a bomb of that kind lying in the cell
     J F T S M Z R N U L   a bonus lying in the cell: jumper, faster, three
@@ -117,8 +118,12 @@ class Level:
     def patrol_of(self, c, r):
         if (c, r) in self.patrols:
             return self.patrols[(c, r)]
+        # A walker's feet line is the top of its floor, so it walks inside a
+        # solid cell, and the game keeps such a body out of the outer 32 px:
+        # it never passes the middle of column 19 and would walk in place
+        # there. Its patrol ends in column 18 at the latest.
         end = c
-        while end + 1 < COLS and self.solid(end + 1, r + 1) and not self.solid(end + 1, r):
+        while end + 1 < COLS - 1 and self.solid(end + 1, r + 1) and not self.solid(end + 1, r):
             end += 1
         return end - c
 
