@@ -245,6 +245,8 @@ void RunLevelEditor(CMenu& menu, const std::string& path, const SLevelFile* star
     if (request == EEditorRequest::Save) {
       std::string why;
       const size_t problems = model.Problems().size();
+      // What the editor shows, as `zandrel-tool level check` words it.
+      for (const SLevelProblem& p : model.Problems()) LogFormat("editor: problem: %s", FormatProblem(p).c_str());
       if (!SaveEditorLevel(path, model.Level(), why)) {
         LogFormat("editor: not saved: %s", why.c_str());
         view.SetMessage("НЕ СОХРАНЕНО: ОШИБКА ЗАПИСИ"_cp1251, now, true);

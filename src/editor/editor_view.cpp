@@ -14,8 +14,8 @@ namespace {
 constexpr uint32_t VK_TAB = 0x09, VK_F5 = 0x74, VK_ESCAPE = 0x1B;
 constexpr uint32_t VK_MINUS = 0xBD, VK_PLUS = 0xBB, VK_BRACKET_LEFT = 0xDB, VK_BRACKET_RIGHT = 0xDD;
 constexpr int kCell = LEVEL_CELL_SIZE;
-constexpr int kButton = 38, kButtonsPerRow = 4, kPaletteTop = 36;
-constexpr int kCanvasBottom = EDITOR_SCREEN_HEIGHT - EDITOR_STATUS_HEIGHT;
+// The status line lies over row 0 (under the game's HUD in play), the panel below it.
+constexpr int kButton = 38, kButtonsPerRow = 4, kPanelTop = EDITOR_STATUS_HEIGHT, kPaletteTop = kPanelTop + 36;
 
 const uint16_t kInk = EditorRgb(20, 24, 40);
 const uint16_t kWhite = EditorRgb(255, 255, 255);
@@ -113,6 +113,11 @@ const std::vector<SEditorTool>& EditorPalette() {
     return p;
   }();
   return palette;
+}
+
+void EditorPaletteButtonCentre(int index, int& x, int& y) {
+  x = EDITOR_SCREEN_WIDTH - EDITOR_PANEL_WIDTH + 8 + (index % kButtonsPerRow) * kButton + kButton / 2;
+  y = kPaletteTop + (index / kButtonsPerRow) * kButton + kButton / 2;
 }
 
 CEditorView::CEditorView(CEditorModel& model, const CEditorArt* art) : model_(model), art_(art) {
@@ -240,7 +245,7 @@ EEditorRequest CEditorView::Frame(const SEditorInput& in, uint32_t now) {
     if (leftPress || rightPress) listOpen = false;
     return request;
   }
-  const bool overPanel = mx >= PanelX(now) && !stroke_;
+  const bool overPanel = mx >= PanelX(now) && my >= kPanelTop && !stroke_;
   if (overPanel && (leftPress || rightPress)) {
     const int i = PaletteAt(mx, my, now);
     if (i >= 0) {
@@ -252,7 +257,7 @@ EEditorRequest CEditorView::Frame(const SEditorInput& in, uint32_t now) {
       tool = picked;
     }
   }
-  const bool overCanvas = !overPanel && mx >= 0 && my >= 0 && mx < EDITOR_SCREEN_WIDTH && my < kCanvasBottom;
+  const bool overCanvas = !overPanel && mx >= 0 && my >= 0 && mx < EDITOR_SCREEN_WIDTH && my < EDITOR_SCREEN_HEIGHT;
   const int col = std::clamp(mx / kCell, 0, LEVEL_COLS - 1), row = std::clamp(my / kCell, 0, LEVEL_ROWS - 1);
   if (overCanvas || stroke_) {
     hoverCol = col;
@@ -370,7 +375,6 @@ void CEditorView::DrawToolIcon(CImage& f, const SEditorTool& t, int x, int y, in
       break;
     case ETOOL_WAYPOINT:
       FillDisc(f, cx, y + size / 2, size / 2 - 4, ModeColour(waypointMode), 230);
-      FrameRect(f, cx - 1, y + 6, 2, size - 12, kInk, 1, 0);
       if (art_) DrawText(f, art_->Font(), cx - 7, y + size / 2 - 10, Number(waypointVariant).c_str());
       break;
   }
@@ -472,9 +476,9 @@ void CEditorView::DrawCanvas(CImage& f) {
 void CEditorView::DrawPalette(CImage& f, uint32_t now) {
   const int px = PanelX(now);
   if (px >= EDITOR_SCREEN_WIDTH) return;
-  FillRect(f, px, 0, EDITOR_PANEL_WIDTH, kCanvasBottom, kInk, 215);
-  FillRect(f, px, 0, 2, kCanvasBottom, kGold, 200);
-  if (art_) DrawText(f, art_->Highlight(), px + 14, 8, "ПАЛИТРА"_cp1251);
+  FillRect(f, px, kPanelTop, EDITOR_PANEL_WIDTH, EDITOR_SCREEN_HEIGHT - kPanelTop, kInk, 215);
+  FillRect(f, px, kPanelTop, 2, EDITOR_SCREEN_HEIGHT - kPanelTop, kGold, 200);
+  if (art_) DrawText(f, art_->Highlight(), px + 14, kPanelTop + 8, "ПАЛИТРА"_cp1251);
   const std::vector<SEditorTool>& palette = EditorPalette();
   for (size_t i = 0; i < palette.size(); ++i) {
     const int x = px + 8 + static_cast<int>(i % kButtonsPerRow) * kButton;
@@ -495,9 +499,9 @@ void CEditorView::DrawPalette(CImage& f, uint32_t now) {
 }
 
 void CEditorView::DrawStatus(CImage& f, uint32_t now) {
-  const int y = kCanvasBottom;
-  FillRect(f, 0, y, EDITOR_SCREEN_WIDTH, EDITOR_STATUS_HEIGHT, kInk, 235);
-  FillRect(f, 0, y, EDITOR_SCREEN_WIDTH, 1, kGold, 200);
+  const int y = 0;
+  FillRect(f, 0, y, EDITOR_SCREEN_WIDTH, EDITOR_STATUS_HEIGHT, kInk, 215);
+  FillRect(f, 0, y + EDITOR_STATUS_HEIGHT - 1, EDITOR_SCREEN_WIDTH, 1, kGold, 200);
   if (!art_) return;
   const std::vector<SLevelProblem>& problems = model_.Problems();
   std::string right = problems.empty() ? std::string("ИГРАБЕЛЕН"_cp1251)
@@ -536,7 +540,7 @@ void CEditorView::DrawStatus(CImage& f, uint32_t now) {
   flush();
   if (lines.size() > 4) lines.resize(4);
   const int h = static_cast<int>(lines.size()) * 21 + 8;
-  const int top = hoverRow * kCell > kCanvasBottom / 2 ? 4 : kCanvasBottom - h - 4;
+  const int top = hoverRow * kCell > EDITOR_SCREEN_HEIGHT / 2 ? EDITOR_STATUS_HEIGHT + 4 : EDITOR_SCREEN_HEIGHT - h - 4;
   FillRect(f, 8, top, width, h, kInk, 225);
   FrameRect(f, 8, top, width, h, kRed, 1);
   for (size_t i = 0; i < lines.size(); ++i) DrawText(f, art_->Highlight(), 16, top + 4 + static_cast<int>(i) * 21, lines[i].c_str());
@@ -544,7 +548,7 @@ void CEditorView::DrawStatus(CImage& f, uint32_t now) {
 
 void CEditorView::DrawProperties(CImage& f) {
   const SLevelFile& lv = model_.Level();
-  FillRect(f, 0, 0, EDITOR_SCREEN_WIDTH, kCanvasBottom, kInk, 110);
+  FillRect(f, 0, 0, EDITOR_SCREEN_WIDTH, EDITOR_SCREEN_HEIGHT, kInk, 110);
   FillRect(f, kPropX, kPropY, kPropW, kPropH, kInk, 235);
   FrameRect(f, kPropX, kPropY, kPropW, kPropH, kGold, 2);
   if (!art_) return;
@@ -574,17 +578,17 @@ void CEditorView::DrawProperties(CImage& f) {
 }
 
 void CEditorView::DrawList(CImage& f) {
-  FillRect(f, 0, 0, EDITOR_SCREEN_WIDTH, kCanvasBottom, kInk, 110);
-  FillRect(f, 20, 20, EDITOR_SCREEN_WIDTH - 40, kCanvasBottom - 40, kInk, 235);
-  FrameRect(f, 20, 20, EDITOR_SCREEN_WIDTH - 40, kCanvasBottom - 40, kRed, 2);
+  FillRect(f, 0, 0, EDITOR_SCREEN_WIDTH, EDITOR_SCREEN_HEIGHT, kInk, 110);
+  FillRect(f, 20, 40, EDITOR_SCREEN_WIDTH - 40, EDITOR_SCREEN_HEIGHT - 60, kInk, 235);
+  FrameRect(f, 20, 40, EDITOR_SCREEN_WIDTH - 40, EDITOR_SCREEN_HEIGHT - 60, kRed, 2);
   if (!art_) return;
   const std::vector<SLevelProblem>& problems = model_.Problems();
-  DrawText(f, art_->Highlight(), 36, 30,
+  DrawText(f, art_->Highlight(), 36, 50,
            problems.empty() ? "ОШИБОК НЕТ: УРОВЕНЬ ИГРАБЕЛЕН"_cp1251
                             : (std::string("ОШИБКИ УРОВНЯ: "_cp1251) + Number(static_cast<int>(problems.size()))).c_str());
-  int y = 62;
+  int y = 82;
   for (const SLevelProblem& p : problems) {
-    if (y > kCanvasBottom - 60) {
+    if (y > EDITOR_SCREEN_HEIGHT - 60) {
       DrawText(f, art_->Font(), 36, y, "...");
       break;
     }

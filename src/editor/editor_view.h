@@ -31,6 +31,8 @@ struct SEditorTool {
 };
 // The palette, in its order on the panel.
 const std::vector<SEditorTool>& EditorPalette();
+// The centre of a palette button while the panel is open.
+void EditorPaletteButtonCentre(int index, int& x, int& y);
 
 // One frame of input: the cursor in 640x480 pixels, the buttons held, the
 // virtual keys pressed since the last frame.
