@@ -240,7 +240,13 @@ void RunLevelEditor(CMenu& menu, const std::string& path, const SLevelFile* star
       watchedDown[i] = down;
     }
     const uint32_t now = screen->GetTime();
+    const bool tinted = view.reachTint;
     const EEditorRequest request = view.Frame(input, now);
+    if (view.reachTint && !tinted) {
+      size_t cells = 0;
+      for (uint8_t c : model.Reach()) cells += c != 0;
+      LogFormat("editor: the hero's reach shown: %zu cells", cells);
+    }
     if (request == EEditorRequest::Quit) break;
     if (request == EEditorRequest::Save) {
       std::string why;

@@ -87,6 +87,28 @@ const char* ModeName(int mode) {
   }
 }
 
+// Words laid into lines no wider than `width`.
+std::vector<std::string> WrapText(CFont* font, const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::string line, word;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != ' ') {
+      word += text[i];
+      continue;
+    }
+    const std::string joined = line.empty() ? word : line + " " + word;
+    if (!line.empty() && TextWidth(font, joined.c_str()) > width) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = joined;
+    }
+    word.clear();
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 uint16_t ModeColour(int mode) { return mode == 1 ? kSky : mode == 2 ? kViolet : EditorRgb(170, 170, 170); }
 
 // Property widget ids.
@@ -98,7 +120,7 @@ enum : int {
   PROP_BOMB_KIND = 100,   // + 0..4
   PROP_BONUS_KIND = 200,  // + 0..9
 };
-constexpr int kPropX = 70, kPropY = 60, kPropW = 500, kPropH = 340, kPropValueX = 300, kPropRow = 36;
+constexpr int kPropX = 70, kPropY = 44, kPropW = 500, kPropH = 420, kPropValueX = 300, kPropRow = 36;
 
 }  // namespace
 
@@ -310,7 +332,7 @@ std::vector<CEditorView::SWidget> CEditorView::PropertyWidgets() const {
   w.push_back({kPropValueX, y, 200, kPropRow, PROP_MAX_BOMBS});
   y += kPropRow + 8;
   for (int k = 0; k < 5; ++k) w.push_back({kPropX + 20 + k * 40, y + 24, 38, 40, PROP_BOMB_KIND + k});
-  y += 74;
+  y += 84;
   for (int k = 0; k < 10; ++k) w.push_back({kPropX + 20 + k * 40, y + 24, 38, 40, PROP_BONUS_KIND + k});
   return w;
 }
@@ -386,8 +408,14 @@ void CEditorView::DrawCanvas(CImage& f) {
   std::memcpy(f.pixels, base_.pixels, static_cast<size_t>(base_.pitch) * base_.height);
   if (reachTint) {
     const auto& reach = model_.Reach();
-    for (int i = 0; i < LEVEL_CELLS; ++i)
-      if (reach[i]) FillRect(f, (i % LEVEL_COLS) * kCell, (i / LEVEL_COLS) * kCell, kCell, kCell, kGreen, 90);
+    // Where the hero gets to shows green, the rest of the air dims.
+    for (int i = 0; i < LEVEL_CELLS; ++i) {
+      const int x = (i % LEVEL_COLS) * kCell, y = (i / LEVEL_COLS) * kCell;
+      if (reach[i])
+        FillRect(f, x, y, kCell, kCell, EditorRgb(40, 230, 90), 120);
+      else if (!lv.layers[LAYER_PLATFORMS][i])
+        FillRect(f, x, y, kCell, kCell, kInk, 110);
+    }
   }
   if (grid) {
     for (int c = 1; c < LEVEL_COLS; ++c) FillRect(f, c * kCell, 0, 1, EDITOR_SCREEN_HEIGHT, kInk, 70);
@@ -517,27 +545,7 @@ void CEditorView::DrawStatus(CImage& f, uint32_t now) {
   const std::string here = CEditorModel::InGrid(hoverCol, hoverRow) ? model_.ProblemsAt(hoverCol, hoverRow) : "";
   if (here.empty() || propertiesOpen || listOpen) return;
   const int width = PanelX(now) - 20;
-  std::vector<std::string> lines;
-  std::string line, word;
-  auto flush = [&] {
-    if (!line.empty()) lines.push_back(line);
-    line.clear();
-  };
-  for (size_t i = 0; i <= here.size(); ++i) {
-    if (i == here.size() || here[i] == ' ') {
-      std::string tryLine = line.empty() ? word : line + " " + word;
-      if (TextWidth(art_->Highlight(), tryLine.c_str()) > width - 16 && !line.empty()) {
-        flush();
-        line = word;
-      } else {
-        line = tryLine;
-      }
-      word.clear();
-    } else {
-      word += here[i];
-    }
-  }
-  flush();
+  std::vector<std::string> lines = WrapText(art_->Highlight(), here, width - 16);
   if (lines.size() > 4) lines.resize(4);
   const int h = static_cast<int>(lines.size()) * 21 + 8;
   const int top = hoverRow * kCell > EDITOR_SCREEN_HEIGHT / 2 ? EDITOR_STATUS_HEIGHT + 4 : EDITOR_SCREEN_HEIGHT - h - 4;
@@ -573,8 +581,7 @@ void CEditorView::DrawProperties(CImage& f) {
     if (on) FrameRect(f, w.x, w.y, w.w, w.h, kGold, 2);
     DrawIcon(f, art_->Item(bomb ? 1 + k : 6 + k), w.x + w.w / 2, w.y + w.h - 4, 32, 32, on ? 255 : 70);
   }
-  DrawText(f, art_->Font(), kPropX + 20, kPropY + kPropH - 30, "ЩЕЛЧОК: +1, ПРАВЫЙ: -1, ESC: ЗАКРЫТЬ"_cp1251,
-           kPropW - 40);
+  DrawText(f, art_->Font(), kPropX + 20, kPropY + kPropH - 34, "ЩЕЛЧОК +1, ПРАВЫЙ -1, ESC ВЫХОД"_cp1251, kPropW - 40);
 }
 
 void CEditorView::DrawList(CImage& f) {
@@ -588,12 +595,14 @@ void CEditorView::DrawList(CImage& f) {
                             : (std::string("ОШИБКИ УРОВНЯ: "_cp1251) + Number(static_cast<int>(problems.size()))).c_str());
   int y = 82;
   for (const SLevelProblem& p : problems) {
-    if (y > EDITOR_SCREEN_HEIGHT - 60) {
+    std::vector<std::string> lines = WrapText(art_->Font(), FormatProblem(p), EDITOR_SCREEN_WIDTH - 84);
+    if (y + 21 * static_cast<int>(lines.size()) > EDITOR_SCREEN_HEIGHT - 30) {
       DrawText(f, art_->Font(), 36, y, "...");
       break;
     }
-    DrawText(f, art_->Font(), 36, y, FormatProblem(p).c_str(), EDITOR_SCREEN_WIDTH - 80);
-    y += 21;
+    for (size_t i = 0; i < lines.size(); ++i, y += 21)
+      DrawText(f, art_->Font(), i ? 60 : 36, y, lines[i].c_str(), EDITOR_SCREEN_WIDTH - 84);
+    y += 6;
   }
 }
 
