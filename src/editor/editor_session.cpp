@@ -218,10 +218,14 @@ void RunLevelEditor(CMenu& menu, const std::string& path, const SLevelFile* star
   if (!note.empty()) view.SetMessage(note, screen->GetTime());
   else view.SetMessage(std::string("ФАЙЛ: "_cp1251) + fs::path(path).filename().string(), screen->GetTime());
 
+  // Nothing is lost by leaving until the level differs from how it opened
+  // or was last saved.
+  std::vector<uint8_t> savedBytes = model.FileBytes();
   bool watchedDown[sizeof kWatchedKeys / sizeof kWatchedKeys[0]] = {};
   auto enterEditor = [&] {
     bMenuCursor.store(2);
     dwKeys.store(0);
+    bMouseClicked.store(0);
     for (size_t i = 0; i < std::size(kWatchedKeys); ++i) watchedDown[i] = KeyIsDown(kWatchedKeys[i]);
   };
   enterEditor();
@@ -240,6 +244,7 @@ void RunLevelEditor(CMenu& menu, const std::string& path, const SLevelFile* star
       watchedDown[i] = down;
     }
     const uint32_t now = screen->GetTime();
+    view.unsaved = model.FileBytes() != savedBytes;
     const bool tinted = view.reachTint;
     const EEditorRequest request = view.Frame(input, now);
     if (view.reachTint && !tinted) {
@@ -253,7 +258,9 @@ void RunLevelEditor(CMenu& menu, const std::string& path, const SLevelFile* star
       const size_t problems = model.Problems().size();
       // What the editor shows, as `zandrel-tool level check` words it.
       for (const SLevelProblem& p : model.Problems()) LogFormat("editor: problem: %s", FormatProblem(p).c_str());
-      if (!SaveEditorLevel(path, model.Level(), why)) {
+      const bool saved = SaveEditorLevel(path, model.Level(), why);
+      if (saved) savedBytes = model.FileBytes();
+      if (!saved) {
         LogFormat("editor: not saved: %s", why.c_str());
         view.SetMessage("НЕ СОХРАНЕНО: ОШИБКА ЗАПИСИ"_cp1251, now, true);
       } else if (problems) {
@@ -286,6 +293,8 @@ void RunLevelEditor(CMenu& menu, const std::string& path, const SLevelFile* star
   screen.reset();
   bMenuCursor.store(1);
   dwKeys.store(0);
+  // The editor's clicks are not the menu's.
+  bMouseClicked.store(0);
   CenterCursor();
 }
 

@@ -220,8 +220,12 @@ EEditorRequest CEditorView::Frame(const SEditorInput& in, uint32_t now) {
   if (Pressed(in, VK_ESCAPE)) {
     if (propertiesOpen || listOpen)
       propertiesOpen = listOpen = false;
-    else
+    else if (unsaved && now >= quitArmedUntil_) {
+      SetMessage("НЕ СОХРАНЕНО! ESC ЕЩЕ РАЗ - ВЫЙТИ"_cp1251, now, true);
+      quitArmedUntil_ = now + EDITOR_MESSAGE_MS;
+    } else {
       request = EEditorRequest::Quit;
+    }
   }
   if (!in.ctrl) {
     if (Pressed(in, VK_TAB)) {

@@ -72,6 +72,8 @@ public:
   int waypointMode = 1, waypointVariant = 1;
   bool panelOpen = true, grid = true, reachTint = false, propertiesOpen = false, listOpen = false;
   int hoverCol = -1, hoverRow = -1;
+  // The level differs from the file (the session sets it): Escape then asks twice.
+  bool unsaved = false;
 
   // The panel's left edge at a time (it slides).
   int PanelX(uint32_t now) const;
@@ -110,4 +112,5 @@ private:
   std::string message_;
   bool messageWarning_ = false;
   uint32_t messageUntil_ = 0;
+  uint32_t quitArmedUntil_ = 0;
 };

@@ -273,4 +273,34 @@ TEST(EditorSession, LevelOptionAndNewLevelsInThePlayerFolder) {
   EXPECT_TRUE(HasHeroRows(ReadWholeFile(dir.File("one.csv"))));
 }
 
+// F2 on level selection opens the editor on a copy of the level shown; an
+// edit asks for a second Escape before it is left unsaved, and the game is
+// back on level selection afterwards, the campaign's level untouched.
+TEST(EditorSession, F2OnLevelSelectionEditsACopy) {
+  CTempDir dir("zandrel-editor");
+  CScript s;
+  s.Wait(5000);  // the menu is up from 7,840 ms
+  s.Key("space");  // "НАЧАТЬ ИГРУ": level selection
+  s.Wait(600);
+  s.Key("vk113");  // F2
+  s.Wait(600);
+  s.Pick({ETOOL_PLATFORM, 0});
+  s.Click(5, 5);
+  s.Key("escape");  // unsaved: a warning first
+  s.Wait(200);
+  s.Key("escape");
+  s.Wait(600);
+  s.Line("close");
+  SRunResult r = RunEditor(dir, {}, s);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string log = ReadWholeFile(dir.File("game.log"));
+  const size_t opened = log.find("editor: opened on ");
+  ASSERT_NE(opened, std::string::npos) << log;
+  EXPECT_NE(log.find("levels/level001.qxlscr10", opened), std::string::npos);
+  EXPECT_NE(log.find("editor: closed (1 step(s) in the history)"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Change form SELECT_LEVEL->", opened), std::string::npos) << "still on level selection\n" << log.substr(opened);
+  EXPECT_FALSE(fs::exists(fs::path(dir.File("home")) / "Orvalo" / "Zandrel" / "levels" / "level001.qxlscr10"))
+      << "left without saving";
+}
+
 #endif
