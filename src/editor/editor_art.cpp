@@ -208,6 +208,18 @@ CEditorArt::CEditorArt() {
   highlight_ = r->GetFontRose20();
 }
 
+const SEditorIcon& CEditorArt::Boss(int number) const {
+  static const char* const kBossEffects[6] = {nullptr,         "BOSS_01_FLY",       "BOSS_02_FLY",
+                                              "BOSS_03_SWING", "BOSS_04_STAY_LEFT", "BOSS_05_FLY"};
+  if (number < 1 || number > 5) return bosses_[0];
+  if (!bossTried_[number] && pResources) {
+    bossTried_[number] = true;
+    // The icon keeps its own pixels: the level may trade the pack away later.
+    EffectIcon(pResources->GetBossEffects(number), kBossEffects[number], bosses_[number]);
+  }
+  return bosses_[number];
+}
+
 const CImage* CEditorArt::Tile(int tile) const {
   return pResources && tile >= 1 && tile <= LEVEL_TILE_PICTURES ? pResources->GetPlatformImage(tile) : nullptr;
 }

@@ -45,6 +45,8 @@ public:
   // kind 1..8: the hero and the monsters; code 1..15: bombs and bonuses.
   const SEditorIcon& Start(int kind) const { return starts_[kind & 15]; }
   const SEditorIcon& Item(int code) const { return items_[code & 15]; }
+  // Boss 1..5 (its pack is read on first demand; empty for others).
+  const SEditorIcon& Boss(int number) const;
   const CImage* Tile(int tile) const;
   const CImage* TileMask(int tile) const;
   const CImage* Background(int theme) const;
@@ -54,6 +56,8 @@ public:
 private:
   SEditorIcon starts_[16];
   SEditorIcon items_[16];
+  mutable SEditorIcon bosses_[6];
+  mutable bool bossTried_[6] = {};
   CFont* font_ = nullptr;
   CFont* highlight_ = nullptr;
 };

@@ -344,7 +344,12 @@ std::vector<CEditorView::SWidget> CEditorView::PropertyWidgets() const {
 void CEditorView::PropertyClick(int id, int step) {
   const SLevelFile& lv = model_.Level();
   auto cycle = [&](int v, int lo, int hi) { return v + step > hi ? lo : v + step < lo ? hi : v + step; };
-  if (id == PROP_THEME) model_.SetTheme(static_cast<uint8_t>(cycle(lv.theme, 1, 5)));
+  if (id == PROP_THEME) {
+    model_.SetTheme(static_cast<uint8_t>(cycle(lv.theme, 1, 5)));
+    // The tile tool keeps its tile's role in the new world.
+    int theme = 0, role = 0;
+    if (RoleOfTile(forcedTile, theme, role)) forcedTile = TileOf(model_.Level().theme, role);
+  }
   if (id == PROP_TYPE) model_.SetLevelType(static_cast<uint8_t>(cycle(lv.levelType, 1, 3)));
   if (id == PROP_BOSS) model_.SetBossNumber(static_cast<uint8_t>(cycle(lv.bossNumber, 0, 5)));
   if (id == PROP_MAX_BOMBS) model_.SetMaxBombs(static_cast<uint8_t>(cycle(lv.maxBombs, 0, 9)));
@@ -442,6 +447,20 @@ void CEditorView::DrawCanvas(CImage& f) {
         if (art_ && !lv.Cell(LAYER_BOMB_SPOTS, c, r)) DrawIcon(f, art_->Item(15), x + 16, y + 25, 16, 16, 110);
       }
     }
+  // The boss where it starts: over its first waypoint (its box three cells
+  // wide and high from there), or where a boss without a path stands.
+  if (lv.levelType == 3 && art_ && !art_->Boss(lv.bossNumber).Empty()) {
+    int bx = 352, by = 224, lowest = 16;
+    for (int i = 0; i < LEVEL_CELLS; ++i) {
+      const int w = lv.layers[LAYER_BOSS_PATH][i];
+      if (w && (w & 15) < lowest) {
+        lowest = w & 15;
+        bx = (i % LEVEL_COLS) * kCell;
+        by = (i / LEVEL_COLS) * kCell;
+      }
+    }
+    DrawIcon(f, art_->Boss(lv.bossNumber), bx + 48, by + 96, 96, 96, 200);
+  }
   // The boss's path: each waypoint joined to those of the next order.
   for (int a = 0; a < LEVEL_CELLS; ++a) {
     const int oa = lv.layers[LAYER_BOSS_PATH][a] & 15;
@@ -492,7 +511,8 @@ void CEditorView::DrawCanvas(CImage& f) {
   }
   if (CEditorModel::InGrid(hoverCol, hoverRow)) {
     const int x = hoverCol * kCell, y = hoverRow * kCell;
-    if (!stroke_ && tool.kind != ETOOL_ERASE) {
+    // No ghost over a cell whose problems are shown: it would hide them.
+    if (!stroke_ && tool.kind != ETOOL_ERASE && model_.ProblemsAt(hoverCol, hoverRow).empty()) {
       CImage ghost;
       ghost.Create(kCell, kCell, IMG_FORMAT_RGB565);
       // The tool's picture under the cursor, faint.
