@@ -278,8 +278,10 @@ EEditorRequest CEditorView::Frame(const SEditorInput& in, uint32_t now) {
       const SEditorTool& picked = EditorPalette()[i];
       if (picked.kind == ETOOL_TILE && tool.kind == ETOOL_TILE)
         forcedTile = leftPress ? forcedTile % LEVEL_TILE_PICTURES + 1 : (forcedTile > 1 ? forcedTile - 1 : LEVEL_TILE_PICTURES);
+      else if (picked.kind == ETOOL_WAYPOINT && tool.kind == ETOOL_WAYPOINT && leftPress)
+        waypointMode = waypointMode % 2 + 1;
       else if (picked.kind == ETOOL_WAYPOINT && tool.kind == ETOOL_WAYPOINT)
-        leftPress ? (waypointMode = waypointMode % 2 + 1) : (waypointVariant = (waypointVariant + 1) % 4);
+        waypointVariant = (waypointVariant + 1) % 4;
       tool = picked;
     }
   }
@@ -405,8 +407,8 @@ void CEditorView::DrawToolIcon(CImage& f, const SEditorTool& t, int x, int y, in
       if (art_) DrawIcon(f, art_->Item(15), cx, bottom - 5, size - 12, size - 12, 150);
       break;
     case ETOOL_WAYPOINT:
-      FillDisc(f, cx, y + size / 2, size / 2 - 4, ModeColour(waypointMode), 230);
-      if (art_) DrawText(f, art_->Font(), cx - 7, y + size / 2 - 10, Number(waypointVariant).c_str());
+      FillDisc(f, cx, y + size / 2 - 2, size / 2 - 6, ModeColour(waypointMode), 230);
+      for (int v = 0; v < waypointVariant; ++v) FillDisc(f, cx - (waypointVariant - 1) * 3 + v * 6, y + size - 3, 2, kWhite, 255);
       break;
   }
 }
@@ -477,6 +479,12 @@ void CEditorView::DrawCanvas(CImage& f) {
       const int x = c * kCell, y = r * kCell;
       FillDisc(f, x + 16, y + 16, 12, kInk, 200);
       FillDisc(f, x + 16, y + 16, 10, ModeColour(w >> 6), 240);
+      // The variant as pips under the disc.
+      const int variant = (w >> 4) & 3;
+      for (int v = 0; v < variant; ++v) {
+        FillDisc(f, x + 16 - (variant - 1) * 4 + v * 8, y + 29, 3, kInk, 255);
+        FillDisc(f, x + 16 - (variant - 1) * 4 + v * 8, y + 29, 2, kWhite, 255);
+      }
       if (art_) {
         const std::string n = Number(w & 15);
         DrawText(f, art_->Font(), x + 16 - TextWidth(art_->Font(), n.c_str()) / 2, y + 6, n.c_str());

@@ -2,9 +2,10 @@
 // of a script build a level, save it, play it and come back.
 #include <gtest/gtest.h>
 
-#if defined(ZANDREL_GAME_PATH) && defined(ZANDREL_TOOL_PATH)
+#if defined(ZANDREL_GAME_PATH) && defined(ZANDREL_TOOL_PATH) && defined(ZANDREL_LEVEL_SOURCES)
 
 #include <algorithm>
+#include <random>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -271,6 +272,37 @@ TEST(EditorSession, LevelOptionAndNewLevelsInThePlayerFolder) {
   r = RunEditor(dir, {"--level", dir.File("one.qxlscr10"), "--trace", dir.File("one.csv")}, p);
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(HasHeroRows(ReadWholeFile(dir.File("one.csv"))));
+}
+
+// A long seeded run of random clicks, drags and tool keys on a campaign
+// level, then as many Ctrl+Z: the level saved is the one it started from.
+TEST(EditorSession, RandomEditsUndoneByKeysGiveTheLevelBack) {
+  CTempDir dir("zandrel-editor");
+  const std::string file = dir.File("l15.qxlscr10");
+  SRunResult compiled = RunTool({"level", "compile", std::string(ZANDREL_LEVEL_SOURCES) + "/level015.txt", file});
+  ASSERT_EQ(compiled.code, 0) << compiled.err;
+  const std::string start = ReadWholeFile(file);
+  std::mt19937 rng(26);
+  CScript s;
+  int edits = 0;
+  for (int i = 0; i < 80; ++i) {
+    if (rng() % 4 == 0) s.Key(std::to_string(1 + rng() % 9));
+    const int col = static_cast<int>(rng() % 14), row = static_cast<int>(rng() % LEVEL_ROWS);
+    if (rng() % 3 == 0)
+      s.Drag(col, std::min(13, col + static_cast<int>(rng() % 4)), row, rng() % 2 ? "left" : "right");
+    else
+      s.Click(col, row, rng() % 3 ? "left" : "right");
+    ++edits;
+  }
+  for (int i = 0; i < edits + 5; ++i) s.Ctrl("z");  // more than enough: an extra undo does nothing
+  s.Ctrl("s");
+  s.Wait(200);
+  s.Line("close");
+  SRunResult r = RunEditor(dir, {"--editor", file}, s);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string log = ReadWholeFile(dir.File("game.log"));
+  EXPECT_NE(log.find("editor: saved"), std::string::npos) << log;
+  EXPECT_EQ(ReadWholeFile(file), start);
 }
 
 // F2 on level selection opens the editor on a copy of the level shown; an
