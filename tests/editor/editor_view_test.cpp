@@ -57,3 +57,35 @@ TEST(EditorView, KeysAndMouseDriveTheModel) {
   EXPECT_EQ(model.UndoDepth(), 22u) << "the drag is one step, after the floor cells and the hero";
 }
 
+// The properties page: a click turns a field on, a right click back; the
+// world's change re-tiles the platforms; Escape closes the page first.
+TEST(EditorView, PropertiesPage) {
+  CEditorModel model;
+  model.PlacePlatform(3, 5);
+  CEditorView view(model, nullptr);
+  uint32_t now = 1000;
+  view.Frame(Press('P'), now += 20);
+  ASSERT_TRUE(view.propertiesOpen);
+  auto click = [&](int x, int y, bool left) {
+    SEditorInput in;
+    in.mouseX = x;
+    in.mouseY = y;
+    (left ? in.left : in.right) = true;
+    view.Frame(in, now += 20);
+    in.left = in.right = false;
+    view.Frame(in, now += 20);
+  };
+  click(400, 110, true);  // the world
+  EXPECT_EQ(model.Level().theme, 2);
+  EXPECT_EQ(model.Level().Cell(LAYER_PLATFORMS, 3, 5), 12 + 6) << "the single block of the second world";
+  click(400, 110, false);
+  EXPECT_EQ(model.Level().theme, 1);
+  click(400, 146, true);  // the type
+  EXPECT_EQ(model.Level().levelType, 2);
+  click(189, 288, true);  // the third bomb kind
+  EXPECT_EQ(model.Level().bombKindOn[2], 1);
+  view.Frame(Press(0x1B), now += 20);
+  EXPECT_FALSE(view.propertiesOpen);
+  EXPECT_EQ(model.UndoDepth(), 5u);
+}
+
