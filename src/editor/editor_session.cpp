@@ -73,7 +73,9 @@ bool WriteAtomically(const fs::path& path, const void* data, size_t size, std::s
 
 // A level file, or its text form when the name ends in ".txt"; a new level
 // when the file is not there.
-SLevelFile ReadEditorLevel(const std::string& path, std::string& note) {
+// `foreign`: the file is there but is no level, so saving must not replace it.
+SLevelFile ReadEditorLevel(const std::string& path, std::string& note, bool& foreign) {
+  foreign = false;
   SLevelFile level = NewEditorLevel();
   std::vector<uint8_t> bytes;
   if (path.empty() || !ReadFileBytes(path, bytes)) {
@@ -87,6 +89,7 @@ SLevelFile ReadEditorLevel(const std::string& path, std::string& note) {
     } catch (const std::exception& e) {
       LogFormat("editor: %s", e.what());
       note = "ФАЙЛ НЕ ПРОЧИТАН: НОВЫЙ УРОВЕНЬ"_cp1251;
+      foreign = true;
       return level;
     }
   }
@@ -95,6 +98,7 @@ SLevelFile ReadEditorLevel(const std::string& path, std::string& note) {
   if (result == ELevelRead::WrongMagic) {
     LogFormat("editor: %s is not a QXLSCR10 level: a new level instead", path.c_str());
     note = "ФАЙЛ НЕ УРОВЕНЬ: НОВЫЙ УРОВЕНЬ"_cp1251;
+    foreign = true;
     return level;
   }
   if (result == ELevelRead::Short) LogFormat("editor: %s is short: the rest reads as empty", path.c_str());
@@ -206,7 +210,8 @@ void PlayTestLevel(CMenu& menu, const SLevelFile& file, const char* returnForm) 
 void RunLevelEditor(CMenu& menu, const std::string& path, const SLevelFile* start, const char* returnForm) {
   LogFormat("editor: opened on %s", path.c_str());
   std::string note;
-  const SLevelFile first = start ? *start : ReadEditorLevel(path, note);
+  bool foreign = false;
+  const SLevelFile first = start ? *start : ReadEditorLevel(path, note, foreign);
   CEditorModel model(EditorCheckOptions());
   model.Load(first);
   std::unique_ptr<CEditorArt> art = std::make_unique<CEditorArt>();
@@ -258,11 +263,12 @@ void RunLevelEditor(CMenu& menu, const std::string& path, const SLevelFile* star
       const size_t problems = model.Problems().size();
       // What the editor shows, as `zandrel-tool level check` words it.
       for (const SLevelProblem& p : model.Problems()) LogFormat("editor: problem: %s", FormatProblem(p).c_str());
-      const bool saved = SaveEditorLevel(path, model.Level(), why);
+      if (foreign) why = path + " is not a level: it is left as it is";
+      const bool saved = !foreign && SaveEditorLevel(path, model.Level(), why);
       if (saved) savedBytes = model.FileBytes();
       if (!saved) {
         LogFormat("editor: not saved: %s", why.c_str());
-        view.SetMessage("НЕ СОХРАНЕНО: ОШИБКА ЗАПИСИ"_cp1251, now, true);
+        view.SetMessage(foreign ? "НЕ СОХРАНЕНО: ФАЙЛ НЕ УРОВЕНЬ"_cp1251 : "НЕ СОХРАНЕНО: ОШИБКА ЗАПИСИ"_cp1251, now, true);
       } else if (problems) {
         LogFormat("editor: saved %s with %zu problem(s)", path.c_str(), problems);
         view.SetMessage(std::string("СОХРАНЕНО, НО ОШИБОК: "_cp1251) + std::to_string(problems), now, true);

@@ -305,6 +305,23 @@ TEST(EditorSession, RandomEditsUndoneByKeysGiveTheLevelBack) {
   EXPECT_EQ(ReadWholeFile(file), start);
 }
 
+// A file that is no level opens as a new level and is never written over.
+TEST(EditorSession, AFileThatIsNoLevelIsNotReplaced) {
+  CTempDir dir("zandrel-editor");
+  const std::string file = dir.File("notes.qxlscr10");
+  WriteWholeFile(file, std::string("my notes, not a level\n"));
+  CScript s;
+  s.Key("4");
+  s.Click(9, 13);
+  s.Ctrl("s");
+  s.Line("close");
+  SRunResult r = RunEditor(dir, {"--editor", file}, s);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadWholeFile(file), "my notes, not a level\n");
+  EXPECT_FALSE(fs::exists(dir.File("notes.txt")));
+  EXPECT_NE(ReadWholeFile(dir.File("game.log")).find("editor: not saved: "), std::string::npos);
+}
+
 // F2 on level selection opens the editor on a copy of the level shown; an
 // edit asks for a second Escape before it is left unsaved, and the game is
 // back on level selection afterwards, the campaign's level untouched.
