@@ -293,6 +293,16 @@ void RunLevelEditor(CMenu& menu, const std::string& path, const SLevelFile* star
     screen->Present();
     PlatformSleep(kEditorFrameSleepMs);
   }
+  // A window closed over unsaved edits keeps them in a copy beside the file.
+  if (bQuit.load() && model.FileBytes() != savedBytes) {
+    fs::path recovery(path);
+    recovery.replace_extension(".unsaved.qxlscr10");
+    std::string why;
+    if (SaveEditorLevel(recovery.string(), model.Level(), why))
+      LogFormat("editor: unsaved edits kept in %s", recovery.string().c_str());
+    else
+      LogFormat("editor: unsaved edits lost: %s", why.c_str());
+  }
   LogFormat("editor: closed (%zu step(s) in the history)", model.UndoDepth());
   delete frameSprite;
   delete frame;

@@ -190,8 +190,11 @@ TEST(EditorSession, BuildsALevelFromNothingAndSavesIt) {
   EXPECT_EQ(text, FormatLevelText(level));
   EXPECT_EQ(WriteLevelFile(ParseLevelText(text, "mine.txt")), want);
 
-  // What the editor showed is what the checker of the tools says.
-  SRunResult check = RunTool({"level", "check", file, "--props", kBuild + "/FX/PROPERTIES/all.qxprps10"});
+  // What the editor showed is what the checker of the tools says, with the
+  // tuning values the game read (a build without the data set has none).
+  const std::string props = kBuild + "/FX/PROPERTIES/all.qxprps10";
+  if (!fs::exists(props)) GTEST_SKIP() << "no tuning file in this build: the checks are not compared";
+  SRunResult check = RunTool({"level", "check", file, "--props", props});
   std::vector<std::string> toolProblems;
   for (const std::string& line : Lines(check.out)) toolProblems.push_back(line.substr(file.size() + 2));
   const std::vector<std::string> shown = LoggedProblems(log);
@@ -305,7 +308,8 @@ TEST(EditorSession, RandomEditsUndoneByKeysGiveTheLevelBack) {
   EXPECT_EQ(ReadWholeFile(file), start);
 }
 
-// A file that is no level opens as a new level and is never written over.
+// A file that is no level opens as a new level and is never written over;
+// closing the window over unsaved edits keeps them in a copy beside it.
 TEST(EditorSession, AFileThatIsNoLevelIsNotReplaced) {
   CTempDir dir("zandrel-editor");
   const std::string file = dir.File("notes.qxlscr10");
@@ -320,6 +324,12 @@ TEST(EditorSession, AFileThatIsNoLevelIsNotReplaced) {
   EXPECT_EQ(ReadWholeFile(file), "my notes, not a level\n");
   EXPECT_FALSE(fs::exists(dir.File("notes.txt")));
   EXPECT_NE(ReadWholeFile(dir.File("game.log")).find("editor: not saved: "), std::string::npos);
+  // The window closed over the unsaved hero: a copy beside keeps it.
+  const std::string kept = ReadWholeFile(dir.File("notes.unsaved.qxlscr10"));
+  ASSERT_EQ(kept.size(), LEVEL_FILE_SIZE);
+  SLevelFile level;
+  ReadLevelFile(reinterpret_cast<const uint8_t*>(kept.data()), kept.size(), level);
+  EXPECT_EQ(level.Cell(LAYER_STARTS, 9, 13), KIND_HERO);
 }
 
 // F2 on level selection opens the editor on a copy of the level shown; an
