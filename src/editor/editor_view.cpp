@@ -6,6 +6,7 @@
 
 #include "core/cp1251.h"
 #include "editor/autotile.h"
+#include "editor/problem_text.h"
 #include "game/actors/personage.h"
 #include "graphics/font.h"
 
@@ -574,7 +575,10 @@ void CEditorView::DrawStatus(CImage& f, uint32_t now) {
   DrawText(f, message && messageWarning_ ? art_->Highlight() : art_->Font(), 10, y + 3, left.c_str(),
            EDITOR_SCREEN_WIDTH - rw - 30);
   // The problems of the cell under the cursor, above the status line.
-  const std::string here = CEditorModel::InGrid(hoverCol, hoverRow) ? model_.ProblemsAt(hoverCol, hoverRow) : "";
+  std::string here;
+  if (CEditorModel::InGrid(hoverCol, hoverRow))
+    for (const SLevelProblem& p : model_.Problems())
+      if (p.col == hoverCol && p.row == hoverRow) here += (here.empty() ? "" : "; ") + ProblemTextRu(p);
   if (here.empty() || propertiesOpen || listOpen) return;
   const int width = PanelX(now) - 20;
   std::vector<std::string> lines = WrapText(art_->Highlight(), here, width - 16);
@@ -627,7 +631,7 @@ void CEditorView::DrawList(CImage& f) {
                             : (std::string("ОШИБКИ УРОВНЯ: "_cp1251) + Number(static_cast<int>(problems.size()))).c_str());
   int y = 82;
   for (const SLevelProblem& p : problems) {
-    std::vector<std::string> lines = WrapText(art_->Font(), FormatProblem(p), EDITOR_SCREEN_WIDTH - 84);
+    std::vector<std::string> lines = WrapText(art_->Font(), FormatProblemRu(p), EDITOR_SCREEN_WIDTH - 84);
     if (y + 21 * static_cast<int>(lines.size()) > EDITOR_SCREEN_HEIGHT - 30) {
       DrawText(f, art_->Font(), 36, y, "...");
       break;
