@@ -181,9 +181,10 @@ TEST(EditorSession, BuildsALevelFromNothingAndSavesIt) {
   // Every other solid cell has the tile the rule picks.
   for (int row = 0; row < LEVEL_ROWS; ++row)
     for (int col = 0; col < LEVEL_COLS; ++col)
-      if (level.Cell(LAYER_PLATFORMS, col, row) && !((col == 19 || col == 0) && row == 14))
+      if (level.Cell(LAYER_PLATFORMS, col, row) && !((col == 19 || col == 0) && row == 14)) {
         EXPECT_EQ(level.Cell(LAYER_PLATFORMS, col, row), AutotileCell(level.layers[LAYER_PLATFORMS], 1, col, row))
             << col << "," << row;
+      }
 
   // The text form beside it reads back as the same level.
   const std::string text = ReadWholeFile(dir.File("mine.txt"));
