@@ -13,6 +13,7 @@
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "editor/editor_session.h"
 #include "game/trace.h"
 #include "menus/menu.h"
 #include "platform/demo_scene.h"
@@ -39,6 +40,8 @@ const char* const USAGE =
     "  --demo                 show the display check scene instead of the game\n"
     "  --record FILE          record the game (its seed and every input) into FILE\n"
     "  --replay FILE          play a recorded game again (in a window, or with --headless)\n"
+    "  --editor [FILE]        the level editor on FILE (a new level when it is not there)\n"
+    "  --level FILE           play one level file from its intro to its end\n"
     "\n"
     "Tests and demos:\n"
     "  --headless             no window: a virtual clock, frames captured\n"
@@ -54,6 +57,8 @@ struct SOptions {
   bool help = false, version = false, windowed = false, headless = false, demo = false;
   std::string data, log, script, trace;
   std::string record, replay;  // recorded games
+  bool editor = false;
+  std::string editorFile, levelFile;
   int scale = 0;
   bool haveSeed = false;
   uint32_t seed = 0;
@@ -110,6 +115,13 @@ std::string ParseOptions(int argc, char** argv, SOptions& o) {
       const char* v = value("FILE");
       if (!v) return "--replay needs a file name";
       o.replay = v;
+    } else if (a == "--editor") {
+      o.editor = true;
+      if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) o.editorFile = argv[++i];
+    } else if (a == "--level") {
+      const char* v = value("FILE");
+      if (!v) return "--level needs a level file";
+      o.levelFile = v;
     } else if (a == "--trace") {
       const char* v = value("FILE");
       if (!v) return "--trace needs a file name";
@@ -137,6 +149,8 @@ std::string ParseOptions(int argc, char** argv, SOptions& o) {
   if (!o.replay.empty() && !o.record.empty()) return "--record and --replay do not go together";
   if (!o.replay.empty() && !o.script.empty()) return "--script and --replay do not go together";
   if (!o.replay.empty() && o.haveSeed) return "--seed does not go with --replay: the recording holds its seed";
+  if (o.editor && !o.levelFile.empty()) return "--editor and --level do not go together";
+  if ((o.editor || !o.levelFile.empty()) && o.demo) return "--demo does not go with --editor or --level";
   return std::string();
 }
 
@@ -205,6 +219,14 @@ int main(int argc, char** argv) {
   }
   if (options.haveSeed) GameFixSeed(options.seed);
   if (options.demo) SetGameMain(DemoSceneMain);
+  if (options.editor) {
+    SetEditorFile(options.editorFile);
+    SetGameMain(EditorGameMain);
+  } else if (!options.levelFile.empty()) {
+    SetPlayLevelFile(options.levelFile);
+    SetGameMain(PlayLevelGameMain);
+  }
+  InstallLevelEditorHook();
 
   // --record: the seed is fixed so that it can be written down.
   CInputRecorder recorder;

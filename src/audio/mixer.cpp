@@ -49,10 +49,18 @@ void Write32(std::string& b, size_t at, uint32_t v) {
 // SDL allocates a chunk's declared size before reading it, so a few bytes that
 // claim gigabytes would cost gigabytes. Declared sizes are cut to what the
 // file holds; SDL then reads a cut file the way it reads any truncated one.
+// SDL takes two forms: "RIFF", its length and "WAVE" before the first chunk,
+// or a bare "WAVE" with the chunks right after it.
 void ClampRiffSizes(std::string& b) {
-  if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0) return;
-  Write32(b, 4, std::min<uint32_t>(Read32(b, 4), uint32_t(b.size() - 8)));
-  size_t at = 12;
+  size_t at = 0;
+  if (b.size() >= 12 && b.compare(0, 4, "RIFF") == 0) {
+    Write32(b, 4, std::min<uint32_t>(Read32(b, 4), uint32_t(b.size() - 8)));
+    at = 12;
+  } else if (b.size() >= 4 && b.compare(0, 4, "WAVE") == 0) {
+    at = 4;
+  } else {
+    return;
+  }
   while (at + 8 <= b.size()) {
     uint32_t length = Read32(b, at + 4);
     size_t room = b.size() - at - 8;
@@ -97,6 +105,19 @@ bool ConvertWhole(SDL_AudioStream* stream, const SDL_AudioSpec& format, const Ui
   return !pcm.empty();
 }
 
+// SDL keeps its error text in per-thread storage, which it frees itself only
+// on the threads it started; on a thread of ours (the loading thread, a tool's
+// worker) the text of a failed decode would outlive the thread. The first
+// decode on a thread arranges for SDL's state to end with it.
+struct CSdlThreadState {
+  ~CSdlThreadState() { SDL_TLSCleanup(); }
+};
+
+void EndSdlStateWithThisThread() {
+  thread_local CSdlThreadState state;
+  (void)state;
+}
+
 // Decodes WAV bytes into 44100 Hz S16 frames: a mono file stays mono (half
 // the memory; the mix puts it on both sides), anything wider becomes stereo.
 // False with a reason on anything SDL cannot read or that would be absurdly
@@ -111,6 +132,7 @@ bool DecodeWav(const void* data, size_t size, std::vector<int16_t>& pcm, int& ch
     SetError(error, "file too large");
     return false;
   }
+  EndSdlStateWithThisThread();
   std::string bytes(static_cast<const char*>(data), size);
   ClampRiffSizes(bytes);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));

@@ -98,8 +98,9 @@ void CLevel::StartCaption() {
     effect = captionEffects[6];
   } else {
     // The digits go into the very pictures the caption effects draw, left-aligned.
+    // A level of no number (one played from the editor) shows none.
     char digits[16] = {};
-    std::snprintf(digits, sizeof digits, "%d", levelNumber);
+    if (levelNumber > 0) std::snprintf(digits, sizeof digits, "%d", levelNumber);
     for (int k = 0; k < 3; ++k) {
       const char ch = digits[k];
       const bool isDigit = ch >= '0' && ch <= '9';

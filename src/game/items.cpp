@@ -1,6 +1,8 @@
 // Items in the cells: the hero's pick-ups and what the bonuses do, the magic
 // fireball rain, bomb, bonus and sprite-monster spawning, the cell timers,
 // and the loot a killed monster drops.
+#include <cstdint>
+
 #include "audio/sound.h"
 #include "core/random.h"
 #include "game/actors/bombs.h"
@@ -52,7 +54,7 @@ void CLevel::HeroPickups() {
     case 9: hero->GiveShield(); break;
     case 10:
       SoundPlay(SND_HERO_BONUS_MAGIC);
-      magicShotsLeft += TuningInt(HERO_BONUS_MAGIC_COUNT);
+      magicShotsLeft = Saturated(int64_t(magicShotsLeft) + TuningInt(HERO_BONUS_MAGIC_COUNT));
       lastMagicShot = static_cast<int32_t>(Now());
       break;
     case 11:
@@ -130,7 +132,8 @@ void CLevel::StepItemCells(int32_t dt) {
         cellSlot[i]->SetEffect(nullptr);
         continue;
       }
-      cellTimer[i] -= dt;
+      // The timer may hold any live time of the tuning file.
+      cellTimer[i] = Saturated(int64_t(cellTimer[i]) - dt);
       if (cellTimer[i] >= 0) continue;
       switch (cellState[i]) {
         case CELL_APPEARING:

@@ -427,9 +427,18 @@ void CLevel::CollectWaypoints() {
 bool CLevel::IsSolid(int32_t x, int32_t y) const { return IsPlatformCell(layers[LAYER_PLATFORMS], x, y); }
 
 bool CLevel::IsRowClear(int32_t x1, int32_t x2, int32_t y) const {
-  const int64_t lo = x1 < x2 ? x1 : x2, hi = x1 < x2 ? x2 : x1;
-  for (int64_t x = lo; x < hi; x += LEVEL_CELL_SIZE)
+  int64_t lo = x1 < x2 ? x1 : x2;
+  const int64_t hi = x1 < x2 ? x2 : x1;
+  // Off the field every x reads an edge column, so a stretch that reaches far
+  // beyond it (an actor a damaged speed carried away) costs one look per edge.
+  if (lo < 0 && lo < hi) {
+    if (IsSolid(static_cast<int32_t>(lo), y)) return false;
+    lo += (LEVEL_CELL_SIZE - 1 - lo) / LEVEL_CELL_SIZE * LEVEL_CELL_SIZE;
+  }
+  for (int64_t x = lo; x < hi; x += LEVEL_CELL_SIZE) {
     if (IsSolid(static_cast<int32_t>(x), y)) return false;
+    if (x >= LEVEL_COLS * LEVEL_CELL_SIZE) break;
+  }
   return true;
 }
 

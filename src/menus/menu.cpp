@@ -40,6 +40,7 @@ constexpr const char* FORM_BEGIN = "GAME_BEGIN";
 constexpr SMenuButton NO_BUTTON = {"", "", "", ""};
 
 std::atomic<CActorTrace*> playTrace{nullptr};
+LevelEditorHook levelEditorHook = nullptr;
 
 bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
@@ -78,7 +79,7 @@ const SMenuForm kMenuForms[MENU_FORM_COUNT] = {
      1,
      0,
      {NO_BUTTON,
-      {"ИГРАТЬ"_cp1251, "НАЧАТЬ ИГРУ"_cp1251, "Esc - ВОЗВРАТ В МЕНЮ"_cp1251, FORM_HINTS},
+      {"ИГРАТЬ"_cp1251, "НАЧАТЬ ИГРУ"_cp1251, "Esc - МЕНЮ, F2 - РЕДАКТОР"_cp1251, FORM_HINTS},
       {"МЕНЮ"_cp1251, "ВОЗВРАТ В МЕНЮ"_cp1251, "Esc - ВОЗВРАТ В МЕНЮ"_cp1251, FORM_MAIN_MENU}}},
     {FORM_GAME_PROCESS,
      "GAME_PROCESS",
@@ -153,6 +154,7 @@ void BuildCampaign(SCampaignEntry (&entries)[CAMPAIGN_COUNT], int32_t (&levelEnt
 }
 
 void SetPlayTrace(CActorTrace* trace) { playTrace.store(trace); }
+void SetLevelEditorHook(LevelEditorHook hook) { levelEditorHook = hook; }
 
 char HighScoreNameChar(uint32_t vk) {
   if ((vk >= 0x30 && vk <= 0x39) || (vk >= 0x41 && vk <= 0x5A)) return static_cast<char>(vk);
@@ -449,6 +451,13 @@ bool CMenu::LevelSelectionStep() {
   if (KeyRepeat(keyRepeat, KEY_ESC, now)) {
     dwKeys.fetch_and(~static_cast<uint32_t>(KEY_ESC));
     ChangeForm(FORM_MAIN_MENU);
+    return false;
+  }
+  // F2: the level editor on a copy of the level shown, then back here.
+  if (levelEditorHook && nLastKey.load() == VK_CODE_F2 && KeyIsDown(VK_CODE_F2)) {
+    nLastKey.store(0);
+    SoundPlay(SND_BUTTON_SELECT);
+    levelEditorHook(*this, campaign[levelEntry[selectedLevel + 1]].fileNumber);
     return false;
   }
   if (dwKeys.load() & (KEY_UP | KEY_DOWN)) return true;

@@ -18,6 +18,7 @@
 class CActorTrace;
 class CEffectData;
 class CLevel;
+class CMenu;
 class CScreen;
 class CSprite;
 class CTextPages;
@@ -73,6 +74,11 @@ void BuildCampaign(SCampaignEntry (&entries)[CAMPAIGN_COUNT], int32_t (&levelEnt
 // level played is written to it, with the level's file number first. Null
 // (the default) writes nothing.
 void SetPlayTrace(CActorTrace* trace);
+
+// What F2 on level selection runs (the level editor on a copy of the chosen
+// level, file number 1..100); null (the default) leaves F2 unheard.
+using LevelEditorHook = void (*)(CMenu& menu, int32_t fileNumber);
+void SetLevelEditorHook(LevelEditorHook hook);
 
 // The character a name key types on the high-score form, or 0 for a key
 // that types nothing.

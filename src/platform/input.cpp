@@ -8,6 +8,7 @@ std::atomic<uint8_t> bMenuCursor{1};
 std::atomic<uint32_t> dwMouseKeys{0};
 std::atomic<uint32_t> nLastKey{0};
 std::atomic<uint8_t> bMouseClicked{0};
+std::atomic<uint8_t> bLeftButtonDown{0}, bRightButtonDown{0};
 std::atomic<uint32_t> dwPadKeys{0};
 
 // The box centre rather than (0, 0): a cursor that leaves the box before the
@@ -108,7 +109,7 @@ void SteerBit(uint32_t bit, bool on) {
 void OnKey(uint32_t vk, bool down) {
   if (vk < 256) keysDown[vk].store(down ? 1 : 0);
   if (down) {
-    CenterCursor();
+    if (bMenuCursor.load() != 2) CenterCursor();
     // The keyboard takes over from the mouse.
     dwKeys.fetch_and(~dwMouseKeys.exchange(0));
     if (uint32_t bit = KeyBit(vk)) dwKeys.fetch_or(bit);
@@ -135,6 +136,7 @@ void OnPadKey(uint32_t bit, bool down) {
 }
 
 void OnLeftButton(bool down) {
+  bLeftButtonDown.store(down ? 1 : 0);
   if (down) {
     if (!bMenuCursor.load()) dwKeys.fetch_or(KEY_FIRE);
   } else {
@@ -144,6 +146,7 @@ void OnLeftButton(bool down) {
 }
 
 void OnRightButton(bool down) {
+  bRightButtonDown.store(down ? 1 : 0);
   if (bMenuCursor.load()) return;
   if (down)
     dwKeys.fetch_or(KEY_UP);
@@ -236,6 +239,8 @@ void ResetInputState() {
   dwMouseKeys.store(0);
   nLastKey.store(0);
   bMouseClicked.store(0);
+  bLeftButtonDown.store(0);
+  bRightButtonDown.store(0);
   dwPadKeys.store(0);
   ptMouseLast = {320, 240};
   bNudgeLeft = false;

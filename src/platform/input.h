@@ -32,6 +32,7 @@ enum : uint32_t {
   VK_CODE_A = 0x41,  // 'A'..'Z' are 0x41..0x5A
   VK_CODE_NUMPAD0 = 0x60,  // keypad 0..9 are 0x60..0x69
   VK_CODE_DECIMAL = 0x6E,
+  VK_CODE_F2 = 0x71,
   VK_CODE_F12 = 0x7B,
   VK_CODE_LSHIFT = 160,
   VK_CODE_RSHIFT = 161,
@@ -42,10 +43,11 @@ enum : uint32_t {
 };
 
 extern std::atomic<uint32_t> dwKeys;       // KEY_* bits
-extern std::atomic<uint8_t> bMenuCursor;   // 1 in menus, 0 while playing
+extern std::atomic<uint8_t> bMenuCursor;   // 1 in menus, 0 while playing, 2 in the level editor (keys leave the cursor where it is)
 extern std::atomic<uint32_t> dwMouseKeys;  // bits the mouse steering holds down
 extern std::atomic<uint32_t> nLastKey;     // last key pressed, 0 after any release
 extern std::atomic<uint8_t> bMouseClicked; // left-button release latch
+extern std::atomic<uint8_t> bLeftButtonDown, bRightButtonDown;  // held now (the level editor drags)
 extern std::atomic<uint32_t> dwPadKeys;    // bits the playing game pad holds down
 
 // Steering state: touched by the window side only.

@@ -2,11 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <atomic>
 #include <thread>
 #include <vector>
 
 #include "audio/audio_fixtures.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZANDREL_TEST_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZANDREL_TEST_LSAN 1
+#endif
+#endif
+#ifdef ZANDREL_TEST_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -164,6 +177,124 @@ TEST(Mixer, DamagedOrMissingDataLeavesHandleZero) {
     mixer.RewindModule(bogus);
     mixer.Free(bogus);
   }
+}
+
+void Put32(std::string& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
+}
+
+// The largest single request SDL makes of its allocator while installed.
+class CLargestSdlAllocation {
+public:
+  CLargestSdlAllocation() {
+    SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+    largest = 0;
+    SDL_SetMemoryFunctions(Malloc, Calloc, Realloc, free_);
+  }
+  ~CLargestSdlAllocation() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
+  static inline std::atomic<size_t> largest{0};
+
+private:
+  static void Note(size_t n) {
+    size_t seen = largest.load();
+    while (n > seen && !largest.compare_exchange_weak(seen, n)) {
+    }
+  }
+  static void* SDLCALL Malloc(size_t n) {
+    Note(n);
+    return malloc_(n);
+  }
+  static void* SDLCALL Calloc(size_t count, size_t n) {
+    Note(count * n);
+    return calloc_(count, n);
+  }
+  static void* SDLCALL Realloc(void* p, size_t n) {
+    Note(n);
+    return realloc_(p, n);
+  }
+  static inline SDL_malloc_func malloc_ = nullptr;
+  static inline SDL_calloc_func calloc_ = nullptr;
+  static inline SDL_realloc_func realloc_ = nullptr;
+  static inline SDL_free_func free_ = nullptr;
+};
+
+TEST(Mixer, DeclaredChunkSizesCostNoMoreThanTheFileHolds) {
+  // SDL reads both "RIFF" <size> "WAVE" <chunks> and a bare "WAVE" <chunks>.
+  const std::string riff = ConstantWav(1000, 16);
+  ASSERT_EQ(riff.compare(8, 4, "WAVE"), 0);
+  ASSERT_EQ(riff.compare(36, 4, "data"), 0);
+  const std::string bare = riff.substr(8);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    size_t at;  // the chunk size to blow up
+    uint32_t size;
+  };
+  const Case cases[] = {
+      {"RIFF, data claims 4 GB", riff, 40, 0xFFFFFFFFu},
+      {"RIFF, data claims 2.4 GB", riff, 40, 0x91F5FFFFu},
+      {"RIFF, fmt claims 4 GB", riff, 16, 0xFFFFFFF0u},
+      {"RIFF, RIFF claims 4 GB", riff, 4, 0xFFFFFFFFu},
+      {"bare WAVE, data claims 4 GB", bare, 32, 0xFFFFFFFFu},
+      {"bare WAVE, data claims 2.4 GB", bare, 32, 0x91F5FFFFu},
+      {"bare WAVE, fmt claims 4 GB", bare, 8, 0xFFFFFFF0u},
+  };
+  CMixer mixer;
+  mixer.StartOutput();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = c.bytes;
+    Put32(bytes, c.at, c.size);
+    uint32_t h = 0;
+    {
+      CLargestSdlAllocation watch;
+      h = Load(mixer, bytes);
+      // A few kilobytes for SDL's converter and reader at most, never the
+      // declared size.
+      EXPECT_LT(CLargestSdlAllocation::largest.load(), size_t(1) << 20);
+    }
+    if (h != 0) {
+      EXPECT_TRUE(mixer.PlaySample(h));
+      RenderPeak(mixer, 10);
+      mixer.Free(h);
+    }
+  }
+}
+
+// Damaged sounds of every kind that SDL turns away with an error text.
+std::vector<std::string> WavsSdlRefuses() {
+  std::string good = ConstantWav(100, 441);
+  std::string zeroChannels = good;
+  zeroChannels[22] = 0;
+  std::string zeroRate = good;
+  Put32(zeroRate, 24, 0);
+  std::string sevenBits = good;
+  sevenBits[34] = 7;
+  std::string adpcm = good;  // MS ADPCM with a PCM file's block layout
+  adpcm[20] = 2;
+  std::string random(300, '\0');
+  uint32_t x = 12345;
+  for (char& ch : random) ch = char((x = x * 1103515245u + 12345u) >> 24);
+  random.replace(0, 4, "RIFF");
+  return {zeroChannels, zeroRate, sevenBits, adpcm, random, good.substr(0, 30)};
+}
+
+TEST(Mixer, DamagedSamplesDecodedOnAThreadLeaveNothingBehind) {
+  CMixer mixer;
+  std::atomic<int> refused{0};
+  std::thread loader([&] {
+    for (const std::string& bytes : WavsSdlRefuses()) {
+      std::string error;
+      if (mixer.LoadSample(bytes.data(), bytes.size(), 1, false, &error) == 0 && !error.empty()) ++refused;
+    }
+  });
+  loader.join();
+  EXPECT_EQ(refused.load(), int(WavsSdlRefuses().size()));
+#ifdef ZANDREL_TEST_LSAN
+  // SDL's error text on the finished thread is a leak unless the thread
+  // ended SDL's state for itself.
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 
 TEST(Mixer, LimitOfOneAddsNothingWhileItSounds) {

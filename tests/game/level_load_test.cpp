@@ -262,6 +262,14 @@ TEST_F(LevelTest, SolidCellsClampTheirColumnAndRow) {
   EXPECT_FALSE(level->IsRowClear(0, 65, 170));
   EXPECT_FALSE(level->IsRowClear(65, 0, 170));
   EXPECT_TRUE(level->IsRowClear(96, 300, 170));
+  // Far off the field every x reads an edge column, and the looks keep their
+  // 32 px step from the first x.
+  EXPECT_FALSE(level->IsRowClear(100, INT32_MAX, 100));  // the wall at col 19
+  EXPECT_FALSE(level->IsRowClear(INT32_MIN, 300, 100));  // the wall at col 0
+  EXPECT_TRUE(level->IsRowClear(96, INT32_MAX, 170));
+  EXPECT_TRUE(level->IsRowClear(INT32_MIN + 1, 65, 170));  // ..., -31, 1, 33
+  EXPECT_FALSE(level->IsRowClear(INT32_MIN + 1, 66, 170));  // and 65
+  EXPECT_TRUE(level->IsRowClear(INT32_MIN, -1, 170));
 }
 
 TEST_F(LevelTest, WaypointsAreVisitedByOrderAndSharedOrdersAreDrawnAtRandom) {

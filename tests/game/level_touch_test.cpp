@@ -63,9 +63,11 @@ TEST_F(LevelTouch, OnlySixteenPairsAreStoredButEveryToucherIsMarked) {
   }
   // Neighbours 30 px apart with radius 10 do not touch each other.
   level->TouchDetection();
-  EXPECT_EQ(level->pairCount, LEVEL_MAX_PAIRS);
+  // The number itself: a cap written wrong in the header would pass a
+  // comparison with the header's constant.
+  EXPECT_EQ(level->pairCount, 16);
   for (CTestActor* a : all) EXPECT_EQ(a->touched, 1);
-  for (int k = 0; k < LEVEL_MAX_PAIRS; ++k) {
+  for (int k = 0; k < 16; ++k) {
     EXPECT_EQ(level->pairs[k].first, all[2 * k]);
     EXPECT_EQ(level->pairs[k].second, all[2 * k + 1]);
   }

@@ -25,9 +25,9 @@ namespace {
 const std::vector<std::string> kLayers = {
     "platform/web",       // the browser back-end: its page is the program, over app/
     "app",                // main, start-up, game_main, the process-wide objects
+    "editor",             // the level editor, a mode of the program beside the game
     "platform/sdl",       // the desktop back-end
     "menus",              // forms and flow
-    "editor",             // the in-game level editor
     "game",               // level, play loop, rules, HUD; actors/
     "hints",              // game events, hints, text pages
     "platform/headless",  // the scripted and headless back-end (tests, soak, level play)
@@ -64,6 +64,8 @@ const std::set<std::pair<std::string, std::string>> kKnownUpArrows = {
     {"platform/platform.cpp", "platform/headless/headless_platform.h"},
     {"platform/recording.h", "platform/headless/input_script.h"},
     {"platform/files.cpp", "platform/web/web_files.h"},
+    // The editor's session starts and stops the game's objects as game_main does.
+    {"editor/editor_session.cpp", "app/startup.h"},
 };
 
 fs::path SourceRoot() {

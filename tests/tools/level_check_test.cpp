@@ -259,6 +259,20 @@ TEST(LevelCheckMoves, FallingOutAtTheBottomAndWalkingOffTheSideComeBackOnTheScre
   EXPECT_FALSE(reach.anchor[4 * LEVEL_COLS + 4]);
 }
 
+TEST(HeroReach, ATuningFileAtItsExtremesStillGivesAnAnswer) {
+  // The check takes any positive value; at the largest the hero crosses the
+  // screen in a frame and rises for thousands of frames far above it.
+  SLevelFile level = MapLevel(kGood);
+  const uint8_t* grid = level.layers[LAYER_PLATFORMS];
+  for (const SHeroTuning& hero : {SHeroTuning{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+                                  SHeroTuning{1, 1, INT32_MAX, INT32_MAX}, SHeroTuning{INT32_MAX, 1, 1, 1}}) {
+    for (int frame : {10, 60}) {
+      SHeroReach reach = SearchHeroReach(grid, 2, 13, hero, frame);
+      EXPECT_GT(reach.states, 0u);
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The rules.
 

@@ -103,6 +103,11 @@ T* NewActor(Args&&... args) {
 
 // A tuning value by its index (pprAll), 0 while no tuning file is loaded.
 int32_t TuningInt(int index);
+// The int32_t nearest v: sums and differences with a tuning value, which may
+// hold anything, are taken in 64 bits and saturate.
+inline int32_t Saturated(int64_t v) {
+  return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
+}
 // A speed tuning value in pixels per millisecond (value / 1000).
 float TuningSpeed(int index);
 // A position truncated toward zero, as cells and effect positions take it;
