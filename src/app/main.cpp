@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/demo_scene.h"
 #include "audio/clocked_output.h"
 #include "core/game_thread.h"
 #include "core/globals.h"
@@ -16,7 +17,6 @@
 #include "editor/editor_session.h"
 #include "game/trace.h"
 #include "menus/menu.h"
-#include "platform/demo_scene.h"
 #include "platform/files.h"
 #include "platform/headless/input_script.h"
 #include "platform/headless/scripted_platform.h"

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/demo_scene.h"
 #include "e2e/e2e_support.h"
-#include "platform/demo_scene.h"
 #include "platform/png.h"
 #include "support/temp_dir.h"
 

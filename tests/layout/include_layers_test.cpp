@@ -52,10 +52,6 @@ const std::set<std::pair<std::string, std::string>> kKnownUpArrows = {
     {"core/screen.h", "graphics/image.h"},
     {"core/screen.cpp", "graphics/blit.h"},
     // The seam's shared helpers log, read the keys and convert pictures.
-    {"platform/demo_scene.cpp", "core/globals.h"},
-    {"platform/demo_scene.cpp", "core/log.h"},
-    {"platform/demo_scene.cpp", "core/screen.h"},
-    {"platform/demo_scene.cpp", "graphics/image.h"},
     {"platform/input.cpp", "core/globals.h"},
     {"platform/pixels.cpp", "core/screen.h"},
     {"platform/pixels.cpp", "graphics/image.h"},

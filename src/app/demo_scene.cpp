@@ -1,4 +1,4 @@
-#include "platform/demo_scene.h"
+#include "app/demo_scene.h"
 
 #include <algorithm>
 #include <cmath>
