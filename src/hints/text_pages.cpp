@@ -22,14 +22,8 @@ CTextPages::CTextPages(CScreen* s) : screen(s) {}
 CTextPages::~CTextPages() { Clear(); }
 
 void CTextPages::Clear() {
-  for (int32_t i = 0; i < spriteCount; ++i) {
-    delete sprites[i];
-    sprites[i] = nullptr;
-  }
-  for (int32_t i = 0; i < imageCount; ++i) {
-    delete images[i];
-    images[i] = nullptr;
-  }
+  for (int32_t i = 0; i < spriteCount; ++i) sprites[i].reset();
+  for (int32_t i = 0; i < imageCount; ++i) images[i].reset();
   spriteCount = 0;
   imageCount = 0;
   textHeights.clear();
@@ -37,13 +31,10 @@ void CTextPages::Clear() {
   pageCount = 0;
 }
 
-void CTextPages::AddSprite(CSprite* sprite, int page) {
-  if (spriteCount >= TEXT_PAGES_MAX_SPRITES) {
-    delete sprite;
-    return;
-  }
+void CTextPages::AddSprite(std::unique_ptr<CSprite> sprite, int page) {
+  if (spriteCount >= TEXT_PAGES_MAX_SPRITES) return;
   spritePage[spriteCount] = page;
-  sprites[spriteCount++] = sprite;
+  sprites[spriteCount++] = std::move(sprite);
 }
 
 void CTextPages::PlacePicture(const char* folder, const char* file, int px, int py, int page) {
@@ -54,10 +45,12 @@ void CTextPages::PlacePicture(const char* folder, const char* file, int px, int 
   }
   std::string pictureName = std::string(folder) + file;
   std::string maskName = std::string(folder) + "m_" + file;
-  CImage* picture = new CImage;
-  CImage* mask = new CImage;
-  images[imageCount++] = picture;
-  images[imageCount++] = mask;
+  auto newPicture = std::make_unique<CImage>();
+  auto newMask = std::make_unique<CImage>();
+  CImage* picture = newPicture.get();
+  CImage* mask = newMask.get();
+  images[imageCount++] = std::move(newPicture);
+  images[imageCount++] = std::move(newMask);
   bool pictureOk = picture->LoadFromPack(pack, pictureName.c_str());
   bool maskOk = mask->LoadFromPack(pack, maskName.c_str());
   if (!pictureOk) LogMessageFormat("WARNING: can not load image %s", pictureName.c_str());
@@ -66,7 +59,8 @@ void CTextPages::PlacePicture(const char* folder, const char* file, int px, int 
     AddSprite(nullptr, page);
     return;
   }
-  AddSprite(new CSprite(screen, px, py - picture->height / 2, TEXT_PAGES_LAYER, picture, mask, false), page);
+  AddSprite(std::make_unique<CSprite>(screen, px, py - picture->height / 2, TEXT_PAGES_LAYER, picture, mask, false),
+            page);
 }
 
 void CTextPages::AddLine(const char* line, int x, int y, int page, CFont* font) {
@@ -103,7 +97,7 @@ void CTextPages::AddLine(const char* line, int x, int y, int page, CFont* font) 
     }
   }
   if (spriteCount >= TEXT_PAGES_MAX_SPRITES) return;
-  AddSprite(new CTextSprite(screen, x, y, TEXT_PAGES_LAYER, text.c_str(), font, false), page);
+  AddSprite(std::make_unique<CTextSprite>(screen, x, y, TEXT_PAGES_LAYER, text.c_str(), font, false), page);
 }
 
 bool CTextPages::Load(const char* name, CPack* p, int x, int y, CFont* font) {
@@ -143,7 +137,7 @@ bool CTextPages::Load(const char* name, CPack* p, int x, int y, CFont* font) {
       int dx = 0, dy = 0;
       char word[TEXT_PAGES_MAX_LINE + 1];
       if (std::sscanf(line + 5, "%d %d %256s", &dx, &dy, word) == 3 && spriteCount < TEXT_PAGES_MAX_SPRITES)
-        AddSprite(new CTextSprite(screen, x + dx, y + dy, TEXT_PAGES_LAYER, word, font, false), page);
+        AddSprite(std::make_unique<CTextSprite>(screen, x + dx, y + dy, TEXT_PAGES_LAYER, word, font, false), page);
     } else if (std::strncmp(line, "#sprt", 5) == 0) {
       int dx = 0, dy = 0;
       char folder[kWordMax + 1], file[kWordMax + 1];

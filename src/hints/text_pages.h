@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/memmain.h"
@@ -38,21 +39,22 @@ public:
   int GetCurrentPage() const { return currentPage; }
   int GetPageCount() const { return pageCount; }
   int GetSpriteCount() const { return spriteCount; }
-  CSprite* GetSprite(int i) const { return sprites[i]; }
+  CSprite* GetSprite(int i) const { return sprites[i].get(); }
   int GetSpritePage(int i) const { return spritePage[i]; }
   int GetImageCount() const { return imageCount; }
 
 private:
-  void AddSprite(CSprite* sprite, int page);
+  // A full page list drops the sprite.
+  void AddSprite(std::unique_ptr<CSprite> sprite, int page);
   // Picture folder + file through mask folder + "m_" + file, left edge at px,
   // vertically centred on py.
   void PlacePicture(const char* folder, const char* file, int px, int py, int page);
   void AddLine(const char* line, int x, int y, int page, CFont* font);
 
   CScreen* screen;
-  CImage* images[TEXT_PAGES_MAX_IMAGES] = {};
+  std::unique_ptr<CImage> images[TEXT_PAGES_MAX_IMAGES];
   int32_t imageCount = 0;
-  CSprite* sprites[TEXT_PAGES_MAX_SPRITES] = {};
+  std::unique_ptr<CSprite> sprites[TEXT_PAGES_MAX_SPRITES];
   int32_t spriteCount = 0;
   int32_t spritePage[TEXT_PAGES_MAX_SPRITES] = {};
   std::vector<int32_t> textHeights;
