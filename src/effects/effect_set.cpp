@@ -178,7 +178,7 @@ void EffectPictureFile(const char* file, char* out) {
 
 CEIObjectData::CEIObjectData(int32_t f, int32_t d)
     : CEffectItemData(EFFECT_LAYER_OBJECT),
-      frames(new SEffectKeyFrame[f > 0 ? f : 1]),
+      frames(std::make_unique<SEffectKeyFrame[]>(f > 0 ? f : 1)),
       frameCount(f > 0 ? f : 1),
       duration(d > 0 ? d : 1) {
   for (int32_t i = 0; i < frameCount; ++i) {
@@ -192,7 +192,6 @@ CEIObjectData::~CEIObjectData() {
     delete frames[i].picture;
     delete frames[i].mask;
   }
-  delete[] frames;
 }
 
 CEffectData::~CEffectData() {

@@ -59,7 +59,7 @@ public:
   // at the instance position (px, py). Constant time, no allocation.
   void ApplyFrame(CSprite& sprite, int32_t t, int32_t px, int32_t py) const;
 
-  SEffectKeyFrame* frames;  // frameCount entries, owned
+  std::unique_ptr<SEffectKeyFrame[]> frames;  // frameCount entries
   int32_t frameCount;
   int32_t duration;
 };
