@@ -26,6 +26,7 @@ namespace {
 struct V128 {
   using T = __m128i;
   static constexpr int N = 8;  // pixels per vector
+  static constexpr bool kCheapSelect = false;  // a select is three instructions
   static T Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
   static void Store(uint8_t* p, T v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
   static T LoadMask(const uint8_t* m) {
@@ -45,6 +46,7 @@ struct V128 {
   static T Add(T a, T b) { return _mm_add_epi16(a, b); }
   static T Sub(T a, T b) { return _mm_sub_epi16(a, b); }
   static T Mul(T a, T b) { return _mm_mullo_epi16(a, b); }
+  static T MulHi(T a, T b) { return _mm_mulhi_epu16(a, b); }
   static T Srl(T a, int n) { return _mm_srli_epi16(a, n); }
   static T Sll(T a, int n) { return _mm_slli_epi16(a, n); }
   static T And(T a, T b) { return _mm_and_si128(a, b); }
@@ -52,6 +54,8 @@ struct V128 {
   static T Eq32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
   static T Select(T m, T a, T b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
   static bool All(T m) { return _mm_movemask_epi8(m) == 0xFFFF; }
+  static bool AllZero(T a) { return All(Eq32(a, Zero())); }
+  static bool AllEqual(T a, T b) { return All(Eq32(a, b)); }
 };
 
 // Per-lane blends; a is the (scaled) mask byte of each pixel.
@@ -60,6 +64,14 @@ template <class V>
 struct SBlend5 {
   using T = typename V::T;
   static T Do(T d, T p, T a, T isZero, T isFull) {
+    if constexpr (V::kCheapSelect) {
+      return InPlace(d, p, a, isZero, isFull);
+    } else {
+      return Folded(d, p, a, isZero, isFull);
+    }
+  }
+  // The whole pairs folded into the weights (32, 0) and (0, 32).
+  static T Folded(T d, T p, T a, T isZero, T isFull) {
     const T w0 = V::Srl(a, 3);
     const T w = V::Sub(w0, isFull), iw = V::Sub(V::Sub(V::Set16(31), w0), isZero);
     const T c63 = V::Set16(63), c31 = V::Set16(31);
@@ -70,6 +82,22 @@ struct SBlend5 {
     r = V::And(V::Sll(r, 6), V::Set16(0xF800));
     g = V::And(g, V::Set16(0xFFE0));
     return V::Or(V::Or(r, g), V::Srl(b, 5));
+  }
+  // Each channel multiplied at the top of its lane: the high half of
+  // (c << 11) * (w << 11) is c * w << 6, exact, and with iw + w = 31 the
+  // sum of two stays below 65536; green, standing at bit 5, gives c * w
+  // itself. No channel is shifted down and back up, and the weights are one
+  // pair. Whole pairs are chosen afterwards, one instruction each where the
+  // vector has a blend.
+  static T InPlace(T d, T p, T a, T isZero, T isFull) {
+    const T mr = V::Set16(0xF800), mg = V::Set16(0x07E0);
+    const T w11 = V::And(V::Sll(a, 8), mr), iw11 = V::Sub(mr, w11);
+    T r = V::Add(V::MulHi(V::And(d, mr), iw11), V::MulHi(V::And(p, mr), w11));
+    T g = V::Add(V::MulHi(V::And(d, mg), iw11), V::MulHi(V::And(p, mg), w11));
+    T b = V::Add(V::MulHi(V::Sll(d, 11), iw11), V::MulHi(V::Sll(p, 11), w11));
+    // g < 2048, so its mask may be the green field's.
+    T out = V::Or(V::Or(V::And(r, mr), V::And(g, mg)), V::Srl(b, 11));
+    return V::Select(isZero, d, V::Select(isFull, p, out));
   }
 };
 
@@ -123,24 +151,31 @@ inline typename V::T SourceMask(const uint8_t* mask, ptrdiff_t i) {
 }
 
 // Picture through mask. Returns the first pixel not done.
-template <class V, template <class> class Blend, bool kMirrored>
-ptrdiff_t MaskedBody(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptrdiff_t i, ptrdiff_t n,
+template <class V, template <class> class Blend, bool kMirrored, bool kScaled>
+ptrdiff_t MaskedLoop(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptrdiff_t i, ptrdiff_t n,
                      unsigned opacity) {
   using T = typename V::T;
   const T zero = V::Zero(), full = V::Set32(0x00FF00FF);
   for (; i + V::N <= n; i += V::N) {
-    T a = ScaleMask<V>(SourceMask<V, kMirrored>(mask, i), opacity);
-    T isZero = V::Eq32(a, zero);
-    if (V::All(isZero)) continue;
+    T a = SourceMask<V, kMirrored>(mask, i);
+    if constexpr (kScaled) a = V::Srl(V::Mul(a, V::Set16(opacity)), 8);
+    if (V::AllZero(a)) continue;
     T p = SourcePixels<V, kMirrored>(pict, i);
-    T isFull = V::Eq32(a, full);
-    if (V::All(isFull)) {
+    if (V::AllEqual(a, full)) {
       V::Store(dst + 2 * i, p);
       continue;
     }
-    V::Store(dst + 2 * i, Blend<V>::Do(V::Load(dst + 2 * i), p, a, isZero, isFull));
+    V::Store(dst + 2 * i, Blend<V>::Do(V::Load(dst + 2 * i), p, a, V::Eq32(a, zero), V::Eq32(a, full)));
   }
   return i;
+}
+
+template <class V, template <class> class Blend, bool kMirrored>
+ptrdiff_t MaskedBody(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptrdiff_t i, ptrdiff_t n,
+                     unsigned opacity) {
+  // The opacity test stays out of the loop.
+  return opacity < 255 ? MaskedLoop<V, Blend, kMirrored, true>(dst, pict, mask, i, n, opacity)
+                       : MaskedLoop<V, Blend, kMirrored, false>(dst, pict, mask, i, n, opacity);
 }
 
 template <class V>
