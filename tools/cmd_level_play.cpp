@@ -33,7 +33,7 @@ namespace {
 
 const char* const kUsage =
     "level play --data ROOT LEVEL --ms T [--script FILE] [--seed N] [--trace OUT.csv] [--audio OUT.wav] "
-    "[--screenshot-at MS OUT.png]...";
+    "[--screenshot-at MS OUT.png]... [--render seen|all]";
 // Longest run whose sound --audio keeps (about 100 MB of frames).
 constexpr uint32_t kMaxAudioMs = 600000;
 
@@ -109,6 +109,12 @@ void RunLevelPlay(SArgs& args) {
   const std::string seedText = args.TakeOption("--seed");
   const std::string tracePath = args.TakeOption("--trace");
   const std::string audioPath = args.TakeOption("--audio");
+  // "all" draws every frame and renders the music nobody hears, the old way
+  // (for comparisons); a value, not a flag, so that both ways parse alike.
+  const std::string renderMode = args.TakeOption("--render");
+  if (!renderMode.empty() && renderMode != "seen" && renderMode != "all")
+    Fail("--render is seen or all: " + renderMode);
+  const bool renderAll = renderMode == "all";
   std::vector<std::pair<uint32_t, std::string>> shots;
   for (;;) {
     auto it = std::find(args.positional.begin(), args.positional.end(), "--screenshot-at");
@@ -140,6 +146,8 @@ void RunLevelPlay(SArgs& args) {
 
   SRun run;
   run.platform.SetScript(std::move(script));
+  // Frames no capture shows are left undrawn unless asked for.
+  run.platform.SetSkipUnseenFrames(!renderAll);
   for (const auto& [ms, path] : shots) run.platform.AddScreenshot(ms, path);
   if (!tracePath.empty()) {
     run.traceFile = std::fopen(tracePath.c_str(), "wb");
@@ -158,6 +166,7 @@ void RunLevelPlay(SArgs& args) {
     output.SetSink([&heard](const int16_t* frames, size_t count) {
       heard.insert(heard.end(), frames, frames + count * CMixer::kChannels);
     });
+  output.SetRenderUnheard(renderAll);
   SetAudioOutput(&output);
   pResources = std::make_unique<CResources>();
   pprAll = std::make_unique<CProperties>();
