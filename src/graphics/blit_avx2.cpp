@@ -11,5 +11,5 @@
 #include "graphics/blit_simd.h"
 #include "graphics/blit_v256.h"
 
-const SBlitKernels kBlitAvx2Kernels = MakeKernels<V256, V128>("avx2");
+const SBlitKernels kBlitAvx2Kernels = MakeKernels<V256, V128, V128>("avx2");
 #endif

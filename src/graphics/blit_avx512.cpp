@@ -53,5 +53,5 @@ struct V512 {
 
 }  // namespace
 
-const SBlitKernels kBlitAvx512Kernels = MakeKernels<V512, V256>("avx512");
+const SBlitKernels kBlitAvx512Kernels = MakeKernels<V512, V256, V128>("avx512");
 #endif

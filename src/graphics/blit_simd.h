@@ -258,75 +258,84 @@ ptrdiff_t DarkenBody(uint8_t* px, ptrdiff_t i, ptrdiff_t n) {
   return i;
 }
 
-// Full kernels: the wide vector first, then the narrow one, then pairs.
-template <class VA, class VB>
+// Full kernels: the widest vector first, then the narrower ones, then pairs,
+// so that short runs (a 40-pixel sprite row) reach the scalar tail with at
+// most three pairs.
+template <class VA, class VB, class VC>
 void CopyMirrored(uint8_t* dst, const uint8_t* pictEnd, ptrdiff_t pairs) {
   const ptrdiff_t n = 2 * pairs;
   ptrdiff_t i = CopyMirroredBody<VA>(dst, pictEnd, 0, n);
   i = CopyMirroredBody<VB>(dst, pictEnd, i, n);
+  i = CopyMirroredBody<VC>(dst, pictEnd, i, n);
   ScalarCopyMirrored(dst + 2 * i, pictEnd - 2 * i, (n - i) / 2);
 }
 
-template <class VA, class VB, template <class> class Blend,
+template <class VA, class VB, class VC, template <class> class Blend,
           void (*Rest)(uint8_t*, const uint8_t*, const uint8_t*, ptrdiff_t, unsigned)>
 void Masked(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptrdiff_t pairs, unsigned opacity) {
   const ptrdiff_t n = 2 * pairs;
   ptrdiff_t i = MaskedBody<VA, Blend, false>(dst, pict, mask, 0, n, opacity);
   i = MaskedBody<VB, Blend, false>(dst, pict, mask, i, n, opacity);
+  i = MaskedBody<VC, Blend, false>(dst, pict, mask, i, n, opacity);
   Rest(dst + 2 * i, pict + 2 * i, mask + i, (n - i) / 2, opacity);
 }
 
-template <class VA, class VB>
+template <class VA, class VB, class VC>
 void Masked8Mirrored(uint8_t* dst, const uint8_t* pictEnd, const uint8_t* maskEnd, ptrdiff_t pairs,
                      unsigned opacity) {
   const ptrdiff_t n = 2 * pairs;
   ptrdiff_t i = MaskedBody<VA, SBlend8, true>(dst, pictEnd, maskEnd, 0, n, opacity);
   i = MaskedBody<VB, SBlend8, true>(dst, pictEnd, maskEnd, i, n, opacity);
+  i = MaskedBody<VC, SBlend8, true>(dst, pictEnd, maskEnd, i, n, opacity);
   ScalarMasked8Mirrored(dst + 2 * i, pictEnd - 2 * i, maskEnd - i, (n - i) / 2, opacity);
 }
 
-template <class VA, class VB>
+template <class VA, class VB, class VC>
 void MaskedAlpha(uint8_t* dst, uint8_t* dstAlpha, const uint8_t* pict, const uint8_t* mask, ptrdiff_t pairs) {
   const ptrdiff_t n = 2 * pairs;
   ptrdiff_t i = AlphaBody<VA>(dst, dstAlpha, pict, mask, 0, n);
   i = AlphaBody<VB>(dst, dstAlpha, pict, mask, i, n);
+  i = AlphaBody<VC>(dst, dstAlpha, pict, mask, i, n);
   ScalarMaskedAlpha(dst + 2 * i, dstAlpha + i, pict + 2 * i, mask + i, (n - i) / 2);
 }
 
-template <class VA, class VB>
+template <class VA, class VB, class VC>
 void Fill(uint8_t* dst, const uint8_t* mask, ptrdiff_t pairs, unsigned opacity, const SFillColour& c) {
   const ptrdiff_t n = 2 * pairs;
   ptrdiff_t i = FillBody<VA, false>(dst, mask, 0, n, opacity, c);
   i = FillBody<VB, false>(dst, mask, i, n, opacity, c);
+  i = FillBody<VC, false>(dst, mask, i, n, opacity, c);
   ScalarFill(dst + 2 * i, mask + i, (n - i) / 2, opacity, c);
 }
 
-template <class VA, class VB>
+template <class VA, class VB, class VC>
 void FillMirrored(uint8_t* dst, const uint8_t* maskEnd, ptrdiff_t pairs, unsigned opacity, const SFillColour& c) {
   const ptrdiff_t n = 2 * pairs;
   ptrdiff_t i = FillBody<VA, true>(dst, maskEnd, 0, n, opacity, c);
   i = FillBody<VB, true>(dst, maskEnd, i, n, opacity, c);
+  i = FillBody<VC, true>(dst, maskEnd, i, n, opacity, c);
   ScalarFillMirrored(dst + 2 * i, maskEnd - i, (n - i) / 2, opacity, c);
 }
 
-template <class VA, class VB>
+template <class VA, class VB, class VC>
 void Darken(uint8_t* px, ptrdiff_t count) {
   ptrdiff_t i = DarkenBody<VA>(px, 0, count);
   i = DarkenBody<VB>(px, i, count);
+  i = DarkenBody<VC>(px, i, count);
   ScalarDarken(px + 2 * i, count - i);
 }
 
-template <class VA, class VB>
+template <class VA, class VB, class VC>
 constexpr SBlitKernels MakeKernels(const char* name) {
   return {name,
-          CopyMirrored<VA, VB>,
-          Masked<VA, VB, SBlend5, ScalarMasked5>,
-          Masked<VA, VB, SBlend8, ScalarMasked8>,
-          Masked8Mirrored<VA, VB>,
-          MaskedAlpha<VA, VB>,
-          Fill<VA, VB>,
-          FillMirrored<VA, VB>,
-          Darken<VA, VB>};
+          CopyMirrored<VA, VB, VC>,
+          Masked<VA, VB, VC, SBlend5, ScalarMasked5>,
+          Masked<VA, VB, VC, SBlend8, ScalarMasked8>,
+          Masked8Mirrored<VA, VB, VC>,
+          MaskedAlpha<VA, VB, VC>,
+          Fill<VA, VB, VC>,
+          FillMirrored<VA, VB, VC>,
+          Darken<VA, VB, VC>};
 }
 
 }  // namespace
