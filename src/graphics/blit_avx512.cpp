@@ -47,6 +47,9 @@ struct V512 {
   // m ? a : b, bit by bit (m is all ones or all zeros per lane).
   static T Select(T m, T a, T b) { return _mm512_ternarylogic_epi64(m, a, b, 0xCA); }
   static bool All(T m) { return _mm512_movepi32_mask(m) == 0xFFFF; }
+  // The upper halves cleared, or SSE code without VEX that runs next (the
+  // scalar tail, other libraries) pays for them on every instruction.
+  static void Leave() { _mm256_zeroupper(); }
   static bool AllZero(T a) { return _mm512_test_epi64_mask(a, a) == 0; }
   static bool AllEqual(T a, T b) { return _mm512_cmpeq_epi32_mask(a, b) == 0xFFFF; }
 };

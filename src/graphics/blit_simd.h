@@ -55,6 +55,8 @@ struct V128 {
   static T Select(T m, T a, T b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
   static bool All(T m) { return _mm_movemask_epi8(m) == 0xFFFF; }
   static bool AllZero(T a) { return All(Eq32(a, Zero())); }
+  // Wide vectors clear their upper halves before code without VEX runs.
+  static void Leave() {}
   static bool AllEqual(T a, T b) { return All(Eq32(a, b)); }
 };
 
@@ -167,6 +169,7 @@ ptrdiff_t MaskedLoop(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptr
     }
     V::Store(dst + 2 * i, Blend<V>::Do(V::Load(dst + 2 * i), p, a, V::Eq32(a, zero), V::Eq32(a, full)));
   }
+  V::Leave();
   return i;
 }
 
@@ -200,6 +203,7 @@ ptrdiff_t AlphaBody(uint8_t* dst, uint8_t* dstAlpha, const uint8_t* pict, const 
     na = V::Select(isFull, c255, na);
     V::StoreMask(dstAlpha + i, V::Select(isZero, da, na));
   }
+  V::Leave();
   return i;
 }
 
@@ -232,12 +236,14 @@ ptrdiff_t FillBody(uint8_t* dst, const uint8_t* mask, ptrdiff_t i, ptrdiff_t n, 
     }
     V::Store(dst + 2 * i, FillPixels<V>(V::Load(dst + 2 * i), a, isZero, isFull, c));
   }
+  V::Leave();
   return i;
 }
 
 template <class V>
 ptrdiff_t CopyMirroredBody(uint8_t* dst, const uint8_t* pictEnd, ptrdiff_t i, ptrdiff_t n) {
   for (; i + V::N <= n; i += V::N) V::Store(dst + 2 * i, SourcePixels<V, true>(pictEnd, i));
+  V::Leave();
   return i;
 }
 
@@ -255,6 +261,7 @@ ptrdiff_t DarkenBody(uint8_t* px, ptrdiff_t i, ptrdiff_t n) {
     V::Store(p + 6 * V::N, V::And(V::Srl(d, 1), keep));
   }
   for (; i + V::N <= n; i += V::N) V::Store(px + 2 * i, V::And(V::Srl(V::Load(px + 2 * i), 1), keep));
+  V::Leave();
   return i;
 }
 
@@ -317,11 +324,11 @@ void FillMirrored(uint8_t* dst, const uint8_t* maskEnd, ptrdiff_t pairs, unsigne
   ScalarFillMirrored(dst + 2 * i, maskEnd - i, (n - i) / 2, opacity, c);
 }
 
-template <class VA, class VB, class VC>
+// Whole buffers only: two widths are plenty.
+template <class VA, class VB>
 void Darken(uint8_t* px, ptrdiff_t count) {
   ptrdiff_t i = DarkenBody<VA>(px, 0, count);
   i = DarkenBody<VB>(px, i, count);
-  i = DarkenBody<VC>(px, i, count);
   ScalarDarken(px + 2 * i, count - i);
 }
 
@@ -335,7 +342,7 @@ constexpr SBlitKernels MakeKernels(const char* name) {
           MaskedAlpha<VA, VB, VC>,
           Fill<VA, VB, VC>,
           FillMirrored<VA, VB, VC>,
-          Darken<VA, VB, VC>};
+          Darken<VA, VB>};
 }
 
 }  // namespace

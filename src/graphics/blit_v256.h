@@ -39,6 +39,9 @@ struct V256 {
   static T Eq32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
   static T Select(T m, T a, T b) { return _mm256_blendv_epi8(b, a, m); }
   static bool All(T m) { return _mm256_movemask_epi8(m) == -1; }
+  // The upper halves cleared, or SSE code without VEX that runs next (the
+  // scalar tail, other libraries) pays for them on every instruction.
+  static void Leave() { _mm256_zeroupper(); }
   static bool AllZero(T a) { return _mm256_testz_si256(a, a); }
   // Mask lanes hold at most 0x00FF00FF: a lane that has all of b's bits is b.
   static bool AllEqual(T a, T b) { return _mm256_testc_si256(a, b); }
