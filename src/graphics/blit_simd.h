@@ -154,7 +154,7 @@ inline typename V::T SourceMask(const uint8_t* mask, ptrdiff_t i) {
 
 // Picture through mask. Returns the first pixel not done.
 template <class V, template <class> class Blend, bool kMirrored, bool kScaled>
-ptrdiff_t MaskedLoop(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptrdiff_t i, ptrdiff_t n,
+__attribute__((always_inline)) inline ptrdiff_t MaskedLoop(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptrdiff_t i, ptrdiff_t n,
                      unsigned opacity) {
   using T = typename V::T;
   const T zero = V::Zero(), full = V::Set32(0x00FF00FF);
@@ -247,8 +247,10 @@ ptrdiff_t CopyMirroredBody(uint8_t* dst, const uint8_t* pictEnd, ptrdiff_t i, pt
   return i;
 }
 
+// Aligned, so that where the linker puts it does not move the loop across
+// fetch boundaries (its speed changed by a fifth with the layout).
 template <class V>
-ptrdiff_t DarkenBody(uint8_t* px, ptrdiff_t i, ptrdiff_t n) {
+__attribute__((aligned(64))) ptrdiff_t DarkenBody(uint8_t* px, ptrdiff_t i, ptrdiff_t n) {
   using T = typename V::T;
   const T keep = V::Set16(0x7BEF);
   // Four vectors per step keep the loads ahead of the loop overhead.
@@ -265,6 +267,17 @@ ptrdiff_t DarkenBody(uint8_t* px, ptrdiff_t i, ptrdiff_t n) {
   return i;
 }
 
+// Whether two vector types are one (a narrower pass that would do nothing is
+// not called).
+template <class A, class B>
+struct SSameVector {
+  static constexpr bool value = false;
+};
+template <class A>
+struct SSameVector<A, A> {
+  static constexpr bool value = true;
+};
+
 // Full kernels: the widest vector first, then the narrower ones, then pairs,
 // so that short runs (a 40-pixel sprite row) reach the scalar tail with at
 // most three pairs.
@@ -273,7 +286,7 @@ void CopyMirrored(uint8_t* dst, const uint8_t* pictEnd, ptrdiff_t pairs) {
   const ptrdiff_t n = 2 * pairs;
   ptrdiff_t i = CopyMirroredBody<VA>(dst, pictEnd, 0, n);
   i = CopyMirroredBody<VB>(dst, pictEnd, i, n);
-  i = CopyMirroredBody<VC>(dst, pictEnd, i, n);
+  if constexpr (!SSameVector<VB, VC>::value) i = CopyMirroredBody<VC>(dst, pictEnd, i, n);
   ScalarCopyMirrored(dst + 2 * i, pictEnd - 2 * i, (n - i) / 2);
 }
 
@@ -283,7 +296,7 @@ void Masked(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptrdiff_t pa
   const ptrdiff_t n = 2 * pairs;
   ptrdiff_t i = MaskedBody<VA, Blend, false>(dst, pict, mask, 0, n, opacity);
   i = MaskedBody<VB, Blend, false>(dst, pict, mask, i, n, opacity);
-  i = MaskedBody<VC, Blend, false>(dst, pict, mask, i, n, opacity);
+  if constexpr (!SSameVector<VB, VC>::value) i = MaskedBody<VC, Blend, false>(dst, pict, mask, i, n, opacity);
   Rest(dst + 2 * i, pict + 2 * i, mask + i, (n - i) / 2, opacity);
 }
 
@@ -293,7 +306,7 @@ void Masked8Mirrored(uint8_t* dst, const uint8_t* pictEnd, const uint8_t* maskEn
   const ptrdiff_t n = 2 * pairs;
   ptrdiff_t i = MaskedBody<VA, SBlend8, true>(dst, pictEnd, maskEnd, 0, n, opacity);
   i = MaskedBody<VB, SBlend8, true>(dst, pictEnd, maskEnd, i, n, opacity);
-  i = MaskedBody<VC, SBlend8, true>(dst, pictEnd, maskEnd, i, n, opacity);
+  if constexpr (!SSameVector<VB, VC>::value) i = MaskedBody<VC, SBlend8, true>(dst, pictEnd, maskEnd, i, n, opacity);
   ScalarMasked8Mirrored(dst + 2 * i, pictEnd - 2 * i, maskEnd - i, (n - i) / 2, opacity);
 }
 
@@ -302,7 +315,7 @@ void MaskedAlpha(uint8_t* dst, uint8_t* dstAlpha, const uint8_t* pict, const uin
   const ptrdiff_t n = 2 * pairs;
   ptrdiff_t i = AlphaBody<VA>(dst, dstAlpha, pict, mask, 0, n);
   i = AlphaBody<VB>(dst, dstAlpha, pict, mask, i, n);
-  i = AlphaBody<VC>(dst, dstAlpha, pict, mask, i, n);
+  if constexpr (!SSameVector<VB, VC>::value) i = AlphaBody<VC>(dst, dstAlpha, pict, mask, i, n);
   ScalarMaskedAlpha(dst + 2 * i, dstAlpha + i, pict + 2 * i, mask + i, (n - i) / 2);
 }
 
@@ -311,7 +324,7 @@ void Fill(uint8_t* dst, const uint8_t* mask, ptrdiff_t pairs, unsigned opacity, 
   const ptrdiff_t n = 2 * pairs;
   ptrdiff_t i = FillBody<VA, false>(dst, mask, 0, n, opacity, c);
   i = FillBody<VB, false>(dst, mask, i, n, opacity, c);
-  i = FillBody<VC, false>(dst, mask, i, n, opacity, c);
+  if constexpr (!SSameVector<VB, VC>::value) i = FillBody<VC, false>(dst, mask, i, n, opacity, c);
   ScalarFill(dst + 2 * i, mask + i, (n - i) / 2, opacity, c);
 }
 
@@ -320,7 +333,7 @@ void FillMirrored(uint8_t* dst, const uint8_t* maskEnd, ptrdiff_t pairs, unsigne
   const ptrdiff_t n = 2 * pairs;
   ptrdiff_t i = FillBody<VA, true>(dst, maskEnd, 0, n, opacity, c);
   i = FillBody<VB, true>(dst, maskEnd, i, n, opacity, c);
-  i = FillBody<VC, true>(dst, maskEnd, i, n, opacity, c);
+  if constexpr (!SSameVector<VB, VC>::value) i = FillBody<VC, true>(dst, maskEnd, i, n, opacity, c);
   ScalarFillMirrored(dst + 2 * i, maskEnd - i, (n - i) / 2, opacity, c);
 }
 
