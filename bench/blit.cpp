@@ -103,7 +103,7 @@ void PixmanOver(benchmark::State& state) {
 #endif
 
 void Register() {
-  const EBlitPath paths[] = {EBlitPath::Avx2, EBlitPath::Sse2, EBlitPath::Scalar};
+  const EBlitPath paths[] = {EBlitPath::Avx512, EBlitPath::Avx2, EBlitPath::Sse2, EBlitPath::Scalar};
   for (EBlitPath p : paths)
     benchmark::RegisterBenchmark((std::string("DrawImageMasked/") + BlitPathName(p)).c_str(), Masked, p);
 #if defined(ZANDREL_HAVE_PIXMAN)

@@ -18,7 +18,7 @@ namespace {
 
 const char* const kUsage =
     "level play --data ROOT LEVEL --ms T [--script FILE] [--seed N] [--trace OUT.csv] [--audio OUT.wav] "
-    "[--screenshot-at MS OUT.png]...";
+    "[--screenshot-at MS OUT.png]... [--render seen|all]";
 // Longest run whose sound --audio keeps (about 100 MB of frames).
 constexpr uint32_t kMaxAudioMs = 600000;
 
@@ -37,6 +37,12 @@ void RunLevelPlay(SArgs& args) {
   const std::string seedText = args.TakeOption("--seed");
   const std::string tracePath = args.TakeOption("--trace");
   const std::string audioPath = args.TakeOption("--audio");
+  // "all" draws every frame and renders the music nobody hears, the old way
+  // (for comparisons); a value, not a flag, so that both ways parse alike.
+  const std::string renderMode = args.TakeOption("--render");
+  if (!renderMode.empty() && renderMode != "seen" && renderMode != "all")
+    Fail("--render is seen or all: " + renderMode);
+  const bool renderAll = renderMode == "all";
   std::vector<std::pair<uint32_t, std::string>> shots;
   for (;;) {
     auto it = std::find(args.positional.begin(), args.positional.end(), "--screenshot-at");
@@ -71,6 +77,7 @@ void RunLevelPlay(SArgs& args) {
   run.script = std::move(script);
   run.screenshots = shots;
   run.needSound = !audioPath.empty();
+  run.renderAll = renderAll;
   // A run that fails before its trace is whole leaves no trace behind.
   struct STrace {
     FILE* file = nullptr;

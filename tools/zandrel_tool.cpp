@@ -80,7 +80,7 @@ const SCommand kCommands[] = {
      "Draws the level's background with its platform tiles, from the packs under ROOT/FX, as the level loader "
      "composes it. OUT as for effects render.",
      RunLevelRender},
-    {"level", "play", "--data ROOT LEVEL --ms T [--script FILE] [--seed N] [--trace OUT.csv] [--audio OUT.wav] [--screenshot-at MS OUT.png]...",
+    {"level", "play", "--data ROOT LEVEL --ms T [--script FILE] [--seed N] [--trace OUT.csv] [--audio OUT.wav] [--screenshot-at MS OUT.png]... [--render seen|all]",
      "Plays the level file on the headless platform as the game starts a level, until the game clock passes T ms "
      "or the play state leaves 2, and prints playState=N score=N lives=N.",
      RunLevelPlay},

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/game_events.h"
+#include "hints/game_events.h"
 #include "save/game_property.h"
 #include "save/high_scores.h"
 #include "save/stored_form.h"

@@ -17,11 +17,23 @@ bool CClockedAudioOutput::Open(CMixer& mixer) {
   remainder_ = 0;
   framesPulled_ = 0;
   scratch_.assign(kPullFrames * CMixer::kChannels, 0);
+  TellMixerLocked();
   return true;
+}
+
+void CClockedAudioOutput::TellMixerLocked() {
+  if (mixer_) mixer_->SetMusicHeard(sink_ != nullptr || renderUnheard_);
+}
+
+void CClockedAudioOutput::SetRenderUnheard(bool render) {
+  std::lock_guard<std::mutex> guard(lock_);
+  renderUnheard_ = render;
+  TellMixerLocked();
 }
 
 void CClockedAudioOutput::Close() {
   std::lock_guard<std::mutex> guard(lock_);
+  if (mixer_) mixer_->SetMusicHeard(true);
   mixer_ = nullptr;
   running_ = false;
 }
@@ -41,6 +53,7 @@ void CClockedAudioOutput::Service() {
 void CClockedAudioOutput::SetSink(std::function<void(const int16_t*, size_t)> sink) {
   std::lock_guard<std::mutex> guard(lock_);
   sink_ = std::move(sink);
+  TellMixerLocked();
 }
 
 uint64_t CClockedAudioOutput::FramesPulled() const {

@@ -23,6 +23,9 @@ public:
   // Where the pulled frames go instead of nowhere (a device that plays what
   // the clock makes); called with the output's lock held.
   void SetSink(std::function<void(const int16_t* frames, size_t count)> sink);
+  // Without a sink nobody hears the frames, and the mixer leaves out looping
+  // music; true makes it render everything anyway (comparisons).
+  void SetRenderUnheard(bool render);
 
 private:
   void CatchUpLocked();
@@ -35,6 +38,8 @@ private:
   uint64_t framesPulled_ = 0;
   std::vector<int16_t> scratch_;
   std::function<void(const int16_t*, size_t)> sink_;
+  bool renderUnheard_ = false;
+  void TellMixerLocked();
 };
 
 // Installs a process-wide clocked output for SoundInit.

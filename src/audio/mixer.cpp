@@ -567,6 +567,11 @@ CMixer::EOutput CMixer::OutputState() const {
   return output_;
 }
 
+void CMixer::SetMusicHeard(bool heard) {
+  std::lock_guard<std::mutex> guard(lock_);
+  musicHeard_ = heard;
+}
+
 void CMixer::Render(int16_t* frames, size_t count) {
   if (!frames) return;
   std::lock_guard<std::mutex> guard(lock_);
@@ -589,6 +594,7 @@ void CMixer::RenderChunk(int16_t* out, size_t count) {
 
   for (Module& m : modules_) {
     if (!m.used || !m.playing) continue;
+    if (m.loop && !musicHeard_) continue;
     size_t done = 0;
     if (m.module) {
       try {

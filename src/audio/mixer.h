@@ -97,6 +97,12 @@ public:
   // Modules decoded now (at most kDecodedModules, plus any still playing).
   int DecodedModules() const;
 
+  // Whether anyone hears the mix. While nobody does, looping music is not
+  // rendered (nothing the game can ask about depends on it); samples and
+  // music that plays once still run frame by frame, so that their ends come
+  // when they would.
+  void SetMusicHeard(bool heard);
+
   // Mixes the next count frames (count * 2 values) into frames. Silence while
   // the output is not running. Called by the device; never allocates.
   void Render(int16_t* frames, size_t count);
@@ -117,6 +123,7 @@ private:
   void Limit(int16_t* out, const int32_t* acc, size_t frames);
 
   mutable std::mutex lock_;
+  bool musicHeard_ = true;
   EOutput output_ = EOutput::Stopped;
   uint64_t voiceSerial_ = 0;
   uint64_t playSerial_ = 0;  // module play order, to find the one played longest ago

@@ -183,7 +183,10 @@ CScreen::CScreen() : startTime(PlatformClock()) {
   if (backBuffer.Create(SCREEN_WIDTH, SCREEN_HEIGHT, IMG_FORMAT_RGB565)) backBuffer.FillBytes(0x00);
 }
 
-CScreen::~CScreen() { backBuffer.Release(); }
+CScreen::~CScreen() {
+  Platform().ScreenGone(*this);
+  backBuffer.Release();
+}
 
 uint32_t CScreen::GetTime() const {
   if (paused) return frozenTime;
@@ -249,13 +252,37 @@ void CScreen::Present() {
       return std::less<const CSprite*>()(a, b);
     });
 
-    for (uint32_t i = 0; i < spriteCount; ++i) sprites[i]->Draw(backBuffer, redrawMask);
-
-    platform.ShowFrame(backBuffer, redrawMask);
+    // A display nobody looks at may leave a frame undrawn, if the frame
+    // stands alone (nothing of the one before shows through it).
+    if (!platform.FrameWanted(*this) && FrameStandsAlone()) {
+      owedFrame = true;
+      platform.FrameSkipped(*this, redrawMask);
+    } else {
+      owedFrame = false;
+      for (uint32_t i = 0; i < spriteCount; ++i) sprites[i]->Draw(backBuffer, redrawMask);
+      platform.ShowFrame(backBuffer, redrawMask);
+    }
     std::fill(std::begin(redrawMask), std::end(redrawMask), 0u);
   }
   platform.Sleep(2);
   statTotalBlocks.fetch_add(SCREEN_HEIGHT * SCREEN_BLOCKS, std::memory_order_relaxed);
+}
+
+bool CScreen::FrameStandsAlone() const {
+  if (spriteCount == 0) return false;
+  const CSprite* first = sprites[0];
+  const CImage* image = first->image;
+  return image && !first->mask && image->format == IMG_FORMAT_RGB565 && image->pixels && first->x == 0 &&
+         first->y == 0 && image->width >= SCREEN_WIDTH && image->height >= SCREEN_HEIGHT;
+}
+
+void CScreen::DrawOwedFrame() {
+  if (!owedFrame) return;
+  owedFrame = false;
+  // The skipped frame had every block dirty.
+  uint32_t all[SCREEN_HEIGHT];
+  std::fill(std::begin(all), std::end(all), 0xFFFFFFFFu);
+  for (uint32_t i = 0; i < spriteCount; ++i) sprites[i]->Draw(backBuffer, all);
 }
 
 void CScreen::LogFrameStats() {

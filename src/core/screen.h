@@ -98,8 +98,17 @@ public:
   // Once per play frame: every 4 s the frame statistics line.
   void LogFrameStats();
 
-  CImage& GetBackBuffer() { return backBuffer; }
+  // Whoever reaches the back buffer gets the last frame drawn, also when
+  // Present left it undrawn for a display that did not want it.
+  CImage& GetBackBuffer() {
+    if (owedFrame) DrawOwedFrame();
+    return backBuffer;
+  }
   const CImage& GetBackBuffer() const { return backBuffer; }
+  // Draws the frame the last Present left undrawn (the sprites have not
+  // changed since: it is called before anything else touches them).
+  void DrawOwedFrame();
+  bool FrameOwed() const { return owedFrame; }
   uint32_t* GetRedrawMask() { return redrawMask; }
 
 private:
@@ -113,6 +122,10 @@ private:
   uint32_t spriteCount = 0;
   CAbstractUpdateObject* updateObjects[SCREEN_MAX_UPDATE_OBJECTS] = {};
   uint32_t updateCount = 0;
+  bool owedFrame = false;
+  // The first sprite covers the whole buffer opaquely: the frame does not
+  // depend on what the buffer held before.
+  bool FrameStandsAlone() const;
 };
 
 // Frame statistics shared by every screen; the display counts converted blocks.

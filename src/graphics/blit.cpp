@@ -44,15 +44,21 @@ bool PathSupported(EBlitPath path) {
     case EBlitPath::Avx2:
       __builtin_cpu_init();  // the first blit may come from a static constructor
       return __builtin_cpu_supports("avx2");
+    case EBlitPath::Avx512:
+      __builtin_cpu_init();
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+             __builtin_cpu_supports("avx512dq");
 #else
     case EBlitPath::Sse2:
-    case EBlitPath::Avx2: return false;
+    case EBlitPath::Avx2:
+    case EBlitPath::Avx512: return false;
 #endif
   }
   return false;
 }
 
 EBlitPath BestPath() {
+  if (PathSupported(EBlitPath::Avx512)) return EBlitPath::Avx512;
   if (PathSupported(EBlitPath::Avx2)) return EBlitPath::Avx2;
   if (PathSupported(EBlitPath::Sse2)) return EBlitPath::Sse2;
   return EBlitPath::Scalar;
@@ -63,6 +69,7 @@ const SBlitKernels* KernelsOf(EBlitPath path) {
 #if defined(ZANDREL_BLIT_X86)
     case EBlitPath::Sse2: return &kBlitSse2Kernels;
     case EBlitPath::Avx2: return &kBlitAvx2Kernels;
+    case EBlitPath::Avx512: return &kBlitAvx512Kernels;
 #endif
     default: return &kBlitScalarKernels;
   }

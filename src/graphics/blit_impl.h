@@ -3,7 +3,7 @@
 // is checked against the same rules.
 #pragma once
 
-enum class EBlitPath { Scalar, Sse2, Avx2 };
+enum class EBlitPath { Scalar, Sse2, Avx2, Avx512 };
 
 // False (and no change) when this machine or build cannot run that path.
 bool BlitUsePath(EBlitPath path);

@@ -49,4 +49,5 @@ extern const SBlitKernels kBlitScalarKernels;
 #define ZANDREL_BLIT_X86 1
 extern const SBlitKernels kBlitSse2Kernels;
 extern const SBlitKernels kBlitAvx2Kernels;
+extern const SBlitKernels kBlitAvx512Kernels;
 #endif

@@ -26,6 +26,7 @@ namespace {
 struct V128 {
   using T = __m128i;
   static constexpr int N = 8;  // pixels per vector
+  static constexpr bool kCheapSelect = false;  // a select is three instructions
   static T Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
   static void Store(uint8_t* p, T v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
   static T LoadMask(const uint8_t* m) {
@@ -45,6 +46,7 @@ struct V128 {
   static T Add(T a, T b) { return _mm_add_epi16(a, b); }
   static T Sub(T a, T b) { return _mm_sub_epi16(a, b); }
   static T Mul(T a, T b) { return _mm_mullo_epi16(a, b); }
+  static T MulHi(T a, T b) { return _mm_mulhi_epu16(a, b); }
   static T Srl(T a, int n) { return _mm_srli_epi16(a, n); }
   static T Sll(T a, int n) { return _mm_slli_epi16(a, n); }
   static T And(T a, T b) { return _mm_and_si128(a, b); }
@@ -52,6 +54,10 @@ struct V128 {
   static T Eq32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
   static T Select(T m, T a, T b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
   static bool All(T m) { return _mm_movemask_epi8(m) == 0xFFFF; }
+  static bool AllZero(T a) { return All(Eq32(a, Zero())); }
+  // Wide vectors clear their upper halves before code without VEX runs.
+  static void Leave() {}
+  static bool AllEqual(T a, T b) { return All(Eq32(a, b)); }
 };
 
 // Per-lane blends; a is the (scaled) mask byte of each pixel.
@@ -60,6 +66,14 @@ template <class V>
 struct SBlend5 {
   using T = typename V::T;
   static T Do(T d, T p, T a, T isZero, T isFull) {
+    if constexpr (V::kCheapSelect) {
+      return InPlace(d, p, a, isZero, isFull);
+    } else {
+      return Folded(d, p, a, isZero, isFull);
+    }
+  }
+  // The whole pairs folded into the weights (32, 0) and (0, 32).
+  static T Folded(T d, T p, T a, T isZero, T isFull) {
     const T w0 = V::Srl(a, 3);
     const T w = V::Sub(w0, isFull), iw = V::Sub(V::Sub(V::Set16(31), w0), isZero);
     const T c63 = V::Set16(63), c31 = V::Set16(31);
@@ -70,6 +84,22 @@ struct SBlend5 {
     r = V::And(V::Sll(r, 6), V::Set16(0xF800));
     g = V::And(g, V::Set16(0xFFE0));
     return V::Or(V::Or(r, g), V::Srl(b, 5));
+  }
+  // Each channel multiplied at the top of its lane: the high half of
+  // (c << 11) * (w << 11) is c * w << 6, exact, and with iw + w = 31 the
+  // sum of two stays below 65536; green, standing at bit 5, gives c * w
+  // itself. No channel is shifted down and back up, and the weights are one
+  // pair. Whole pairs are chosen afterwards, one instruction each where the
+  // vector has a blend.
+  static T InPlace(T d, T p, T a, T isZero, T isFull) {
+    const T mr = V::Set16(0xF800), mg = V::Set16(0x07E0);
+    const T w11 = V::And(V::Sll(a, 8), mr), iw11 = V::Sub(mr, w11);
+    T r = V::Add(V::MulHi(V::And(d, mr), iw11), V::MulHi(V::And(p, mr), w11));
+    T g = V::Add(V::MulHi(V::And(d, mg), iw11), V::MulHi(V::And(p, mg), w11));
+    T b = V::Add(V::MulHi(V::Sll(d, 11), iw11), V::MulHi(V::Sll(p, 11), w11));
+    // g < 2048, so its mask may be the green field's.
+    T out = V::Or(V::Or(V::And(r, mr), V::And(g, mg)), V::Srl(b, 11));
+    return V::Select(isZero, d, V::Select(isFull, p, out));
   }
 };
 
@@ -123,24 +153,32 @@ inline typename V::T SourceMask(const uint8_t* mask, ptrdiff_t i) {
 }
 
 // Picture through mask. Returns the first pixel not done.
-template <class V, template <class> class Blend, bool kMirrored>
-ptrdiff_t MaskedBody(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptrdiff_t i, ptrdiff_t n,
+template <class V, template <class> class Blend, bool kMirrored, bool kScaled>
+__attribute__((always_inline)) inline ptrdiff_t MaskedLoop(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptrdiff_t i, ptrdiff_t n,
                      unsigned opacity) {
   using T = typename V::T;
   const T zero = V::Zero(), full = V::Set32(0x00FF00FF);
   for (; i + V::N <= n; i += V::N) {
-    T a = ScaleMask<V>(SourceMask<V, kMirrored>(mask, i), opacity);
-    T isZero = V::Eq32(a, zero);
-    if (V::All(isZero)) continue;
+    T a = SourceMask<V, kMirrored>(mask, i);
+    if constexpr (kScaled) a = V::Srl(V::Mul(a, V::Set16(opacity)), 8);
+    if (V::AllZero(a)) continue;
     T p = SourcePixels<V, kMirrored>(pict, i);
-    T isFull = V::Eq32(a, full);
-    if (V::All(isFull)) {
+    if (V::AllEqual(a, full)) {
       V::Store(dst + 2 * i, p);
       continue;
     }
-    V::Store(dst + 2 * i, Blend<V>::Do(V::Load(dst + 2 * i), p, a, isZero, isFull));
+    V::Store(dst + 2 * i, Blend<V>::Do(V::Load(dst + 2 * i), p, a, V::Eq32(a, zero), V::Eq32(a, full)));
   }
+  V::Leave();
   return i;
+}
+
+template <class V, template <class> class Blend, bool kMirrored>
+ptrdiff_t MaskedBody(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptrdiff_t i, ptrdiff_t n,
+                     unsigned opacity) {
+  // The opacity test stays out of the loop.
+  return opacity < 255 ? MaskedLoop<V, Blend, kMirrored, true>(dst, pict, mask, i, n, opacity)
+                       : MaskedLoop<V, Blend, kMirrored, false>(dst, pict, mask, i, n, opacity);
 }
 
 template <class V>
@@ -165,6 +203,7 @@ ptrdiff_t AlphaBody(uint8_t* dst, uint8_t* dstAlpha, const uint8_t* pict, const 
     na = V::Select(isFull, c255, na);
     V::StoreMask(dstAlpha + i, V::Select(isZero, da, na));
   }
+  V::Leave();
   return i;
 }
 
@@ -197,17 +236,21 @@ ptrdiff_t FillBody(uint8_t* dst, const uint8_t* mask, ptrdiff_t i, ptrdiff_t n, 
     }
     V::Store(dst + 2 * i, FillPixels<V>(V::Load(dst + 2 * i), a, isZero, isFull, c));
   }
+  V::Leave();
   return i;
 }
 
 template <class V>
 ptrdiff_t CopyMirroredBody(uint8_t* dst, const uint8_t* pictEnd, ptrdiff_t i, ptrdiff_t n) {
   for (; i + V::N <= n; i += V::N) V::Store(dst + 2 * i, SourcePixels<V, true>(pictEnd, i));
+  V::Leave();
   return i;
 }
 
+// Aligned, so that where the linker puts it does not move the loop across
+// fetch boundaries (its speed changed by a fifth with the layout).
 template <class V>
-ptrdiff_t DarkenBody(uint8_t* px, ptrdiff_t i, ptrdiff_t n) {
+__attribute__((aligned(64))) ptrdiff_t DarkenBody(uint8_t* px, ptrdiff_t i, ptrdiff_t n) {
   using T = typename V::T;
   const T keep = V::Set16(0x7BEF);
   // Four vectors per step keep the loads ahead of the loop overhead.
@@ -220,60 +263,81 @@ ptrdiff_t DarkenBody(uint8_t* px, ptrdiff_t i, ptrdiff_t n) {
     V::Store(p + 6 * V::N, V::And(V::Srl(d, 1), keep));
   }
   for (; i + V::N <= n; i += V::N) V::Store(px + 2 * i, V::And(V::Srl(V::Load(px + 2 * i), 1), keep));
+  V::Leave();
   return i;
 }
 
-// Full kernels: the wide vector first, then the narrow one, then pairs.
-template <class VA, class VB>
+// Whether two vector types are one (a narrower pass that would do nothing is
+// not called).
+template <class A, class B>
+struct SSameVector {
+  static constexpr bool value = false;
+};
+template <class A>
+struct SSameVector<A, A> {
+  static constexpr bool value = true;
+};
+
+// Full kernels: the widest vector first, then the narrower ones, then pairs,
+// so that short runs (a 40-pixel sprite row) reach the scalar tail with at
+// most three pairs.
+template <class VA, class VB, class VC>
 void CopyMirrored(uint8_t* dst, const uint8_t* pictEnd, ptrdiff_t pairs) {
   const ptrdiff_t n = 2 * pairs;
   ptrdiff_t i = CopyMirroredBody<VA>(dst, pictEnd, 0, n);
   i = CopyMirroredBody<VB>(dst, pictEnd, i, n);
+  if constexpr (!SSameVector<VB, VC>::value) i = CopyMirroredBody<VC>(dst, pictEnd, i, n);
   ScalarCopyMirrored(dst + 2 * i, pictEnd - 2 * i, (n - i) / 2);
 }
 
-template <class VA, class VB, template <class> class Blend,
+template <class VA, class VB, class VC, template <class> class Blend,
           void (*Rest)(uint8_t*, const uint8_t*, const uint8_t*, ptrdiff_t, unsigned)>
 void Masked(uint8_t* dst, const uint8_t* pict, const uint8_t* mask, ptrdiff_t pairs, unsigned opacity) {
   const ptrdiff_t n = 2 * pairs;
   ptrdiff_t i = MaskedBody<VA, Blend, false>(dst, pict, mask, 0, n, opacity);
   i = MaskedBody<VB, Blend, false>(dst, pict, mask, i, n, opacity);
+  if constexpr (!SSameVector<VB, VC>::value) i = MaskedBody<VC, Blend, false>(dst, pict, mask, i, n, opacity);
   Rest(dst + 2 * i, pict + 2 * i, mask + i, (n - i) / 2, opacity);
 }
 
-template <class VA, class VB>
+template <class VA, class VB, class VC>
 void Masked8Mirrored(uint8_t* dst, const uint8_t* pictEnd, const uint8_t* maskEnd, ptrdiff_t pairs,
                      unsigned opacity) {
   const ptrdiff_t n = 2 * pairs;
   ptrdiff_t i = MaskedBody<VA, SBlend8, true>(dst, pictEnd, maskEnd, 0, n, opacity);
   i = MaskedBody<VB, SBlend8, true>(dst, pictEnd, maskEnd, i, n, opacity);
+  if constexpr (!SSameVector<VB, VC>::value) i = MaskedBody<VC, SBlend8, true>(dst, pictEnd, maskEnd, i, n, opacity);
   ScalarMasked8Mirrored(dst + 2 * i, pictEnd - 2 * i, maskEnd - i, (n - i) / 2, opacity);
 }
 
-template <class VA, class VB>
+template <class VA, class VB, class VC>
 void MaskedAlpha(uint8_t* dst, uint8_t* dstAlpha, const uint8_t* pict, const uint8_t* mask, ptrdiff_t pairs) {
   const ptrdiff_t n = 2 * pairs;
   ptrdiff_t i = AlphaBody<VA>(dst, dstAlpha, pict, mask, 0, n);
   i = AlphaBody<VB>(dst, dstAlpha, pict, mask, i, n);
+  if constexpr (!SSameVector<VB, VC>::value) i = AlphaBody<VC>(dst, dstAlpha, pict, mask, i, n);
   ScalarMaskedAlpha(dst + 2 * i, dstAlpha + i, pict + 2 * i, mask + i, (n - i) / 2);
 }
 
-template <class VA, class VB>
+template <class VA, class VB, class VC>
 void Fill(uint8_t* dst, const uint8_t* mask, ptrdiff_t pairs, unsigned opacity, const SFillColour& c) {
   const ptrdiff_t n = 2 * pairs;
   ptrdiff_t i = FillBody<VA, false>(dst, mask, 0, n, opacity, c);
   i = FillBody<VB, false>(dst, mask, i, n, opacity, c);
+  if constexpr (!SSameVector<VB, VC>::value) i = FillBody<VC, false>(dst, mask, i, n, opacity, c);
   ScalarFill(dst + 2 * i, mask + i, (n - i) / 2, opacity, c);
 }
 
-template <class VA, class VB>
+template <class VA, class VB, class VC>
 void FillMirrored(uint8_t* dst, const uint8_t* maskEnd, ptrdiff_t pairs, unsigned opacity, const SFillColour& c) {
   const ptrdiff_t n = 2 * pairs;
   ptrdiff_t i = FillBody<VA, true>(dst, maskEnd, 0, n, opacity, c);
   i = FillBody<VB, true>(dst, maskEnd, i, n, opacity, c);
+  if constexpr (!SSameVector<VB, VC>::value) i = FillBody<VC, true>(dst, maskEnd, i, n, opacity, c);
   ScalarFillMirrored(dst + 2 * i, maskEnd - i, (n - i) / 2, opacity, c);
 }
 
+// Whole buffers only: two widths are plenty.
 template <class VA, class VB>
 void Darken(uint8_t* px, ptrdiff_t count) {
   ptrdiff_t i = DarkenBody<VA>(px, 0, count);
@@ -281,16 +345,16 @@ void Darken(uint8_t* px, ptrdiff_t count) {
   ScalarDarken(px + 2 * i, count - i);
 }
 
-template <class VA, class VB>
+template <class VA, class VB, class VC>
 constexpr SBlitKernels MakeKernels(const char* name) {
   return {name,
-          CopyMirrored<VA, VB>,
-          Masked<VA, VB, SBlend5, ScalarMasked5>,
-          Masked<VA, VB, SBlend8, ScalarMasked8>,
-          Masked8Mirrored<VA, VB>,
-          MaskedAlpha<VA, VB>,
-          Fill<VA, VB>,
-          FillMirrored<VA, VB>,
+          CopyMirrored<VA, VB, VC>,
+          Masked<VA, VB, VC, SBlend5, ScalarMasked5>,
+          Masked<VA, VB, VC, SBlend8, ScalarMasked8>,
+          Masked8Mirrored<VA, VB, VC>,
+          MaskedAlpha<VA, VB, VC>,
+          Fill<VA, VB, VC>,
+          FillMirrored<VA, VB, VC>,
           Darken<VA, VB>};
 }
 

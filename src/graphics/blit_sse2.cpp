@@ -4,5 +4,5 @@
 #if defined(ZANDREL_BLIT_X86)
 #include "graphics/blit_simd.h"
 
-const SBlitKernels kBlitSse2Kernels = MakeKernels<V128, V128>("sse2");
+const SBlitKernels kBlitSse2Kernels = MakeKernels<V128, V128, V128>("sse2");
 #endif

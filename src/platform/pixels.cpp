@@ -200,17 +200,23 @@ uint32_t ConvertDirtyBlocks(void* target, int targetPitch, uint32_t targetFormat
     if (!bits) continue;
     const uint8_t* src = backBuffer.Row8(y);
     uint8_t* dst = static_cast<uint8_t*>(target) + static_cast<ptrdiff_t>(y) * targetPitch;
+    if (bits == 0xFFFFFFFFu) {
+      // The usual case: the whole row in one call.
+      blocks += SCREEN_BLOCKS;
+      if (bpp) ConvertPixels(dst, targetPitch, targetFormat, src, backBuffer.pitch, DISPLAY_FORMAT_RGB565, 640, 1);
+      continue;
+    }
     // Neighbouring dirty blocks go in one call: the same pixels, fewer calls.
+    // Runs are found by counting leading zeros and ones, not bit by bit.
     int b = 0;
-    while (b < SCREEN_BLOCKS) {
-      if (!(bits & (0x80000000u >> b))) {
-        ++b;
-        continue;
-      }
-      int first = b;
-      while (b < SCREEN_BLOCKS && (bits & (0x80000000u >> b))) ++b;
-      int x = first * 20;
-      int count = b - first;
+    while (bits) {
+      int skip = __builtin_clz(bits);
+      bits <<= skip;
+      b += skip;
+      int count = bits == 0xFFFFFFFFu ? SCREEN_BLOCKS - b : __builtin_clz(~bits);
+      bits = count >= 32 ? 0 : bits << count;
+      int x = b * 20;
+      b += count;
       blocks += count;
       if (bpp)
         ConvertPixels(dst + x * bpp, targetPitch, targetFormat, src + x * 2, backBuffer.pitch, DISPLAY_FORMAT_RGB565,

@@ -28,6 +28,8 @@ private:
   std::unique_ptr<Impl> impl_;
 };
 
+class CScreen;
+
 class CPlatform {
 public:
   virtual ~CPlatform() = default;
@@ -43,6 +45,13 @@ public:
   // redraw word per row, bit 31 = pixels 0..19) and shows the frame.
   virtual bool PrepareFrame() = 0;
   virtual void ShowFrame(const CImage& backBuffer, const uint32_t* redrawMask) = 0;
+  // A display that nobody looks at may let the screen leave a frame undrawn
+  // (false); FrameSkipped then stands for ShowFrame, and the display asks the
+  // screen for the picture if it ever needs it (see CScreen::DrawOwedFrame).
+  virtual bool FrameWanted(const CScreen&) { return true; }
+  virtual void FrameSkipped(CScreen&, const uint32_t* /*redrawMask*/) {}
+  // A screen is being destroyed: the display forgets any frame it owes.
+  virtual void ScreenGone(CScreen&) {}
 
   // Messages from the game thread to the main thread.
   virtual void PostClose() = 0;  // the game ended on its own: close the window

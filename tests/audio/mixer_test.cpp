@@ -518,6 +518,44 @@ TEST(Mixer, ModuleLoopsOrPlaysOnce) {
   EXPECT_TRUE(mixer.IsPlaying(once));
 }
 
+// Unheard, looping music is not rendered while samples and a module that
+// plays once keep their exact timing: two mixers, one heard and one not,
+// show the same playing states at every step.
+TEST(Mixer, UnheardMusicIsLeftOutWithoutChangingWhatTheGameSees) {
+  CMixer heard, unheard;
+  unheard.SetMusicHeard(false);
+  uint32_t once[2], loop[2], jump[2];
+  CMixer* mixers[2] = {&heard, &unheard};
+  for (int i = 0; i < 2; ++i) {
+    CMixer& m = *mixers[i];
+    m.StartOutput();
+    once[i] = LoadXm(m, SquareXm(8), false);
+    loop[i] = LoadXm(m, SquareXm(8), true);
+    jump[i] = Load(m, ConstantWav(1000, int(Ms(130))), 1);
+    ASSERT_TRUE(m.PlayModule(once[i]));
+    ASSERT_TRUE(m.PlayModule(loop[i]));
+  }
+  bool onceEnded = false;
+  for (int step = 0; step < 60; ++step) {
+    for (int i = 0; i < 2; ++i) {
+      if (step % 7 == 0) mixers[i]->PlaySample(jump[i]);
+    }
+    const bool sounding = heard.IsPlaying(once[0]) || heard.IsPlaying(jump[0]);
+    RenderPeak(heard, 17);
+    int peak = RenderPeak(unheard, 17);
+    ASSERT_EQ(heard.IsPlaying(once[0]), unheard.IsPlaying(once[1])) << step;
+    ASSERT_EQ(heard.IsPlaying(jump[0]), unheard.IsPlaying(jump[1])) << step;
+    ASSERT_EQ(heard.Playbacks(jump[0]), unheard.Playbacks(jump[1])) << step;
+    EXPECT_TRUE(unheard.IsPlaying(loop[1]));
+    onceEnded |= !heard.IsPlaying(once[0]);
+    // Only the sample and the module that plays once are in the mix.
+    if (!sounding) {
+      EXPECT_EQ(peak, 0) << step;
+    }
+  }
+  EXPECT_TRUE(onceEnded);
+}
+
 TEST(Mixer, ModulePlaysItsFirstSongOnly) {
   // Order 0 loops on itself at half volume; order 1, which nothing reaches,
   // is a second song at full volume.

@@ -162,6 +162,50 @@ TEST_F(ScreenTest, PresentDrawsByLayerInAFixedOrderAndShowsTheWholeFrame) {
   }
 }
 
+// A display that skips unseen frames gets them undrawn only when the frame
+// stands alone (an opaque full-screen picture first); the frame is drawn
+// when the capture or anyone else reads it, from the sprites as presented,
+// and the blocks are counted as if converted.
+TEST_F(ScreenTest, UnseenFramesThatStandAloneAreDrawnOnlyWhenRead) {
+  platform.SetSkipUnseenFrames(true);
+  CScreen screen;
+  CImage back, dot;
+  back.Create(SCREEN_WIDTH, SCREEN_HEIGHT, IMG_FORMAT_RGB565);
+  back.FillBytes(0x11);
+  dot.Create(20, 20, IMG_FORMAT_RGB565);
+  dot.FillBytes(0xFF);
+  CSprite spot(&screen, 100, 100, 1, &dot, nullptr, true);
+
+  // Without a full-screen picture below everything, the frame is drawn.
+  screen.Present();
+  EXPECT_FALSE(screen.FrameOwed());
+  EXPECT_EQ(platform.FramePixel(105, 105), 0xFFFF);
+
+  CSprite background(&screen, 0, 0, 0, &back, nullptr, true);
+  const uint32_t shown = platform.FramesShown(), blocks = platform.BlocksConverted();
+  screen.Present();
+  EXPECT_TRUE(screen.FrameOwed());
+  EXPECT_EQ(platform.FramesShown(), shown + 1);
+  EXPECT_EQ(platform.BlocksConverted(), blocks + SCREEN_HEIGHT * SCREEN_BLOCKS);
+  spot.SetPosition(300, 300);
+  screen.Present();  // undrawn again: the read below sees this frame
+  EXPECT_EQ(platform.FramePixel(105, 105), 0x1111);
+  EXPECT_EQ(platform.FramePixel(305, 305), 0xFFFF);
+  EXPECT_FALSE(screen.FrameOwed());
+
+  spot.SetPosition(400, 400);
+  screen.Present();
+  EXPECT_TRUE(screen.FrameOwed());
+  EXPECT_EQ(screen.GetBackBuffer().Row16(405)[405], 0xFFFF);  // whoever reaches the buffer
+  EXPECT_EQ(screen.GetBackBuffer().Row16(305)[305], 0x1111);
+  EXPECT_EQ(platform.FramePixel(405, 405), 0xFFFF);
+
+  // Drawing every frame is the default.
+  platform.SetSkipUnseenFrames(false);
+  screen.Present();
+  EXPECT_FALSE(screen.FrameOwed());
+}
+
 TEST_F(ScreenTest, MaskOnlySpriteShowsItsColourWhiteByDefault) {
   CScreen screen;
   screen.GetBackBuffer().FillBytes(0x00);

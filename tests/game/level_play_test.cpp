@@ -157,6 +157,29 @@ TEST_F(LevelPlay, ScriptTimesAndTraceTimesAreTheSameClock) {
   }
 }
 
+// By default frames no capture shows are left undrawn and the music nobody
+// hears is not rendered; captures at chosen times (in the intro, long after
+// the last one, at the end) and the trace are byte for byte those of the run
+// that draws and renders everything. Both runs parse the same shape of
+// arguments, so that the two processes lay out their memory alike.
+TEST_F(LevelPlay, LeavingUnseenFramesUndrawnChangesNoCaptureNorTrace) {
+  const int times[] = {700, 2999, 4100, 8800, 8998};
+  std::string blobs[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string tag = i ? "b" : "a";
+    std::vector<std::string> args = {"--ms", "9000", "--script", scriptPath, "--trace", out.File(tag + ".csv"),
+                                     "--render", i ? "all" : "seen"};
+    for (int t : times) args.insert(args.end(), {"--screenshot-at", std::to_string(t), out.File(tag + std::to_string(t) + ".png")});
+    SRunResult r = Play(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    blobs[i] = ReadWholeFile(out.File(tag + ".csv"));
+    for (int t : times) blobs[i] += ReadWholeFile(out.File(tag + std::to_string(t) + ".png"));
+  }
+  EXPECT_GT(Lines(blobs[0]), 1000);
+  EXPECT_TRUE(blobs[0] == blobs[1]);
+  EXPECT_NE(Play({"--ms", "100", "--render", "some"}).code, 0);
+}
+
 TEST_F(LevelPlay, ThePauseKeyEndsTheRunWithItsPlayState) {
   WriteWholeFile(scriptPath, "5000 key escape down\n5050 key escape up\n");
   const std::string shot = out.File("shot.png");

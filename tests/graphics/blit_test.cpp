@@ -280,7 +280,7 @@ const char* OpName(Op op) {
 
 std::vector<EBlitPath> Paths() {
   std::vector<EBlitPath> paths;
-  for (EBlitPath p : {EBlitPath::Scalar, EBlitPath::Sse2, EBlitPath::Avx2})
+  for (EBlitPath p : {EBlitPath::Scalar, EBlitPath::Sse2, EBlitPath::Avx2, EBlitPath::Avx512})
     if (BlitPathSupported(p)) paths.push_back(p);
   return paths;
 }
@@ -390,6 +390,72 @@ TEST_P(BlitTest, EveryRoutineMatchesThePairRules) {
   for (int op = 0; op <= static_cast<int>(Op::DrawMaskFillMirrored); ++op) {
     SCOPED_TRACE(OpName(Op(op)));
     CompareRandom(Op(op), 1000u + op, 700);
+  }
+}
+
+// The 5-bit blend for every mask byte against every pair of channel values
+// (red and blue 0..31, green 0..63), with the pair's other byte chosen so
+// that the pair is blended, plus every whole pair; at full opacity and at 77.
+TEST_P(BlitTest, TheFiveBitBlendIsExactForEveryByteAndChannelValue) {
+  constexpr int kW = 640, kH = 480;
+  CImage dst, pict, mask;
+  ASSERT_TRUE(dst.Create(kW, kH, IMG_FORMAT_RGB565));
+  ASSERT_TRUE(pict.Create(kW, kH, IMG_FORMAT_RGB565));
+  ASSERT_TRUE(mask.Create(kW, kH, IMG_FORMAT_ALPHA));
+  std::vector<uint32_t> redraw(kH, 0xFFFFFFFFu);
+  auto spread = [](int v) { return static_cast<uint16_t>(((v & 31) << 11) | ((v & 63) << 5) | (v & 31)); };
+  auto blend = [](uint16_t d, uint16_t p, int a) {
+    int w = a >> 3, iw = 31 - w;
+    int r = ((d >> 11) * iw + (p >> 11) * w) >> 5;
+    int g = (((d >> 5) & 63) * iw + ((p >> 5) & 63) * w) >> 5;
+    int b = ((d & 31) * iw + (p & 31) * w) >> 5;
+    return static_cast<uint16_t>(r << 11 | g << 5 | b);
+  };
+  for (unsigned opacity : {255u, 77u}) {
+    // Cases: (byte, its partner's byte); 256 blended ones and the two whole pairs.
+    std::vector<std::pair<int, int>> bytes;
+    for (int a = 0; a < 256; ++a) bytes.push_back({a, a == 0 || a == 255 ? 128 : a});
+    bytes.push_back({0, 0});
+    bytes.push_back({255, 255});
+    const int per = 64 * 64;  // channel value pairs per byte case
+    const int total = static_cast<int>(bytes.size()) * per;
+    for (int first = 0; first < total; first += kW * kH / 2) {
+      int count = std::min(kW * kH / 2, total - first);
+      std::vector<uint16_t> want(static_cast<size_t>(count) * 2);
+      for (int k = 0; k < count; ++k) {
+        int c = first + k;
+        auto [a, partner] = bytes[c / per];
+        int dv = (c % per) / 64, pv = c % 64;
+        int y = (2 * k) / kW, x = (2 * k) % kW;
+        uint16_t d = spread(dv), p = spread(pv);
+        dst.Row16(y)[x] = d;
+        dst.Row16(y)[x + 1] = p;  // the partner blends the other way round
+        pict.Row16(y)[x] = p;
+        pict.Row16(y)[x + 1] = d;
+        mask.Row8(y)[x] = static_cast<uint8_t>(a);
+        mask.Row8(y)[x + 1] = static_cast<uint8_t>(partner);
+        int sa = opacity < 255 ? (a * static_cast<int>(opacity)) >> 8 : a;
+        int sp = opacity < 255 ? (partner * static_cast<int>(opacity)) >> 8 : partner;
+        if (sa == 0 && sp == 0) {
+          want[2 * k] = d;
+          want[2 * k + 1] = p;
+        } else if (sa == 255 && sp == 255) {
+          want[2 * k] = p;
+          want[2 * k + 1] = d;
+        } else {
+          want[2 * k] = blend(d, p, sa);
+          want[2 * k + 1] = blend(p, d, sp);
+        }
+      }
+      for (int k = 2 * count; k < kW * kH; ++k) mask.Row8(k / kW)[k % kW] = 0;
+      DrawImageMasked(dst, pict, mask, 0, 0, static_cast<uint8_t>(opacity), redraw.data());
+      for (int k = 0; k < 2 * count; ++k) {
+        int c = first + k / 2;
+        ASSERT_EQ(dst.Row16(k / kW)[k % kW], want[k])
+            << "opacity " << opacity << " byte " << bytes[c / per].first << " partner " << bytes[c / per].second
+            << " values " << (c % per) / 64 << ", " << c % 64 << (k % 2 ? " (partner)" : "");
+      }
+    }
   }
 }
 
@@ -675,6 +741,9 @@ TEST(BlitPath, ChoosesASupportedPath) {
 #if defined(__x86_64__)
   EXPECT_TRUE(BlitPathSupported(EBlitPath::Sse2));
   EXPECT_EQ(BlitPathSupported(EBlitPath::Avx2), bool(__builtin_cpu_supports("avx2")));
+  EXPECT_EQ(BlitPathSupported(EBlitPath::Avx512), __builtin_cpu_supports("avx512f") &&
+                                                      __builtin_cpu_supports("avx512bw") &&
+                                                      __builtin_cpu_supports("avx512dq"));
 #endif
 }
 

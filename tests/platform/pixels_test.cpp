@@ -167,6 +167,26 @@ TEST_F(DirtyBlocks, OnlyDirtyBlocksAreConvertedAndCounted) {
   EXPECT_EQ(PixelAt(5, 1), 0x55555555u);  // clean rows untouched
 }
 
+// Every row's mask a different pattern (runs at both ends, single blocks,
+// alternating bits, random words): each block is converted exactly when its
+// bit is set.
+TEST_F(DirtyBlocks, EveryMaskPatternConvertsExactlyItsBlocks) {
+  const uint32_t patterns[] = {0xFFFFFFFFu, 0x7FFFFFFFu, 0xFFFFFFFEu, 0x80000001u, 0x55555555u, 0xAAAAAAAAu,
+                               0x0000FFFFu, 0xFFFF0000u, 0x00000001u, 0x80000000u, 0x7FFFFFFEu, 0x00F00F00u};
+  uint32_t seed = 12345, expectedBlocks = 0;
+  for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+    seed = seed * 1103515245u + 12345u;
+    mask[y] = y < 24 ? patterns[y % 12] : y % 3 == 0 ? 0u : seed ^ (seed << 7);
+    expectedBlocks += static_cast<uint32_t>(__builtin_popcount(mask[y]));
+  }
+  EXPECT_EQ(ConvertDirtyBlocks(target.data(), SCREEN_WIDTH * 4, DISPLAY_FORMAT_XRGB8888, back, mask), expectedBlocks);
+  for (int y = 0; y < SCREEN_HEIGHT; ++y)
+    for (int x = 0; x < SCREEN_WIDTH; ++x) {
+      bool dirty = (mask[y] & (0x80000000u >> (x / 20))) != 0;
+      ASSERT_EQ(PixelAt(x, y), dirty ? Expected(x, y) : 0x55555555u) << x << "," << y;
+    }
+}
+
 TEST_F(DirtyBlocks, AnEmptyMaskConvertsNothing) {
   EXPECT_EQ(ConvertDirtyBlocks(target.data(), SCREEN_WIDTH * 4, DISPLAY_FORMAT_XRGB8888, back, mask), 0u);
   EXPECT_EQ(target, std::vector<uint8_t>(target.size(), 0x55));

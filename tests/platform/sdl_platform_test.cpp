@@ -530,3 +530,69 @@ TEST(FitPicture, KeepsTheShapeAndCentres) {
 }
 
 }  // namespace
+
+// A window presents at most once per refresh: frames the game hands over
+// before the refresh is due are neither converted nor shown, their dirty
+// blocks go with the next frame that is, and the game never waits.
+TEST_F(SdlPlatform, AWindowShowsTheNewestFrameOncePerRefreshAndDropsTheRest) {
+  ASSERT_TRUE(platform->Open({1}));
+  CSdlDisplay& display = platform->Display();
+  auto now = std::chrono::steady_clock::time_point(std::chrono::seconds(100));
+  display.clock = [&] { return now; };
+  const double period = 1.0 / display.RefreshHz();
+  CTempDir dir;
+  auto pixelAt = [&](int x, int y) {
+    std::string path = dir.Path() + "/shown.png";
+    SRgbPicture picture;
+    EXPECT_TRUE(display.SaveScreenshot(path));
+    EXPECT_TRUE(ReadPng(path, picture));
+    const uint8_t* p = &picture.rgb[(static_cast<size_t>(y) * picture.width + x) * 3];
+    return (p[0] << 16) | (p[1] << 8) | p[2];
+  };
+  CImage back;
+  ASSERT_TRUE(back.Create(SCREEN_WIDTH, SCREEN_HEIGHT, IMG_FORMAT_RGB565));
+  back.FillBytes(0x00);
+  uint32_t all[SCREEN_HEIGHT], none[SCREEN_HEIGHT] = {}, row0[SCREEN_HEIGHT] = {}, row1[SCREEN_HEIGHT] = {};
+  std::fill(std::begin(all), std::end(all), 0xFFFFFFFFu);
+  row0[0] = 0xFFFFFFFFu;
+  row1[1] = 0x00000001u;  // pixels 620..639 only
+
+  // The first frame is due at once.
+  display.ShowFrame(back, all);
+  EXPECT_EQ(display.MillisecondsToNextPresent(), 0);
+  platform->Pump(0);
+  EXPECT_EQ(display.framesPresented.load(), 1u);
+  EXPECT_EQ(pixelAt(0, 0), 0x000000);
+
+  // Two frames before the next refresh: dropped, the shown picture stays.
+  std::fill(back.Row16(0), back.Row16(0) + SCREEN_WIDTH, 0xF800);
+  display.ShowFrame(back, row0);
+  std::fill(back.Row16(1), back.Row16(1) + SCREEN_WIDTH, 0x07E0);
+  display.ShowFrame(back, row1);
+  EXPECT_EQ(display.MillisecondsToNextPresent(), -1);  // nothing waits
+  display.Present(false);
+  EXPECT_EQ(display.framesPresented.load(), 1u);
+  EXPECT_EQ(pixelAt(0, 0), 0x000000);
+
+  // At the refresh a frame with nothing dirty of its own still brings the
+  // blocks the dropped ones owed.
+  now += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(period));
+  display.ShowFrame(back, none);
+  EXPECT_EQ(display.MillisecondsToNextPresent(), 0);
+  platform->Pump(0);
+  EXPECT_EQ(display.framesPresented.load(), 2u);
+  EXPECT_EQ(pixelAt(0, 0), 0xF80000);
+  EXPECT_EQ(pixelAt(639, 1), 0x07FC00);
+  EXPECT_EQ(pixelAt(0, 1), 0x000000);  // that block was not dirty in any frame
+
+  // A frame converted just as the refresh came waits for the event loop,
+  // which wakes for it; an exposed window shows the last picture at once.
+  now += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(period));
+  display.ShowFrame(back, all);
+  EXPECT_EQ(display.MillisecondsToNextPresent(), 0);
+  display.Present(true);
+  EXPECT_EQ(display.framesPresented.load(), 3u);
+  EXPECT_EQ(display.MillisecondsToNextPresent(), -1);
+  platform->HandleEvent(WindowEvent(platform->Window(), SDL_WINDOWEVENT_EXPOSED));
+  EXPECT_EQ(display.framesPresented.load(), 4u);
+}

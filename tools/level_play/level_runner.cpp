@@ -87,6 +87,7 @@ SLevelRunResult RunLevelFile(const SLevelRun& in) {
     ~SSinkGuard() { output.SetSink(nullptr); }  // the sink goes before the output is closed
   } sinkGuard;
   output.SetSink(in.audioSink);
+  output.SetRenderUnheard(in.renderAll);
   SetAudioOutput(&output);
 
   pResources = std::make_unique<CResources>();
@@ -139,6 +140,7 @@ SLevelRunResult RunLevelFile(const SLevelRun& in) {
   std::vector<SScriptEvent> script = in.script;
   for (SScriptEvent& e : script) e.time += gameClockStart;
   run.platform.SetScript(std::move(script));
+  run.platform.SetSkipUnseenFrames(!in.renderAll);
   for (const auto& [ms, path] : in.screenshots) run.platform.AddScreenshot(ms + gameClockStart, path);
 
   while (level.playState == PS_PLAYING && screen.GetTime() <= in.limitMs) {

@@ -31,6 +31,9 @@ struct SLevelRun {
   // What the sound output pulls (the game's mix); null keeps nothing.
   std::function<void(const int16_t* frames, size_t count)> audioSink;
   bool needSound = false;  // fail when the data root holds no sound to hear
+  // Draw every frame and render the music nobody hears (the old way, for
+  // comparisons); by default frames no capture shows are left undrawn.
+  bool renderAll = false;
   std::function<void()> onFrame;  // after every play frame
 };
 

@@ -1,5 +1,7 @@
 #include "platform/headless/headless_platform.h"
 
+#include <algorithm>
+#include <iterator>
 #include <thread>
 
 #include "core/screen.h"
@@ -114,11 +116,32 @@ void CHeadlessPlatform::ShowFrame(const CImage& backBuffer, const uint32_t* redr
   {
     // The captured frame is an RGB565 surface: dirty blocks are a plain copy.
     std::lock_guard<std::mutex> guard(frameLock);
+    owedBy = nullptr;
     blocks = ConvertDirtyBlocks(frame.data(), SCREEN_WIDTH * 2, DISPLAY_FORMAT_RGB565, backBuffer, redrawMask);
   }
   CountConvertedBlocks(blocks);
   blocksConverted.fetch_add(blocks);
   framesShown.fetch_add(1);
+}
+
+bool CHeadlessPlatform::FrameWanted(const CScreen&) { return !skipUnseen.load() || CaptureNear(); }
+
+void CHeadlessPlatform::FrameSkipped(CScreen& screen, const uint32_t* redrawMask) {
+  // Counted as ShowFrame counts, so that the statistics do not change.
+  uint32_t blocks = 0;
+  for (int y = 0; y < SCREEN_HEIGHT; ++y) blocks += static_cast<uint32_t>(__builtin_popcount(redrawMask[y]));
+  {
+    std::lock_guard<std::mutex> guard(frameLock);
+    owedBy = &screen;
+  }
+  CountConvertedBlocks(blocks);
+  blocksConverted.fetch_add(blocks);
+  framesShown.fetch_add(1);
+}
+
+void CHeadlessPlatform::ScreenGone(CScreen& screen) {
+  std::lock_guard<std::mutex> guard(frameLock);
+  if (owedBy == &screen) owedBy = nullptr;
 }
 
 void CHeadlessPlatform::PostClose() { closePosts.fetch_add(1); }
@@ -140,12 +163,26 @@ void CHeadlessPlatform::Advance(uint32_t ms) { clock.fetch_add(ms); }
 void CHeadlessPlatform::SetForeground(bool f) { foreground.store(f); }
 void CHeadlessPlatform::SetPrepareResult(bool ok) { prepareResult.store(ok); }
 
+void CHeadlessPlatform::CatchUpLocked() const {
+  if (!owedBy) return;
+  // The frame left undrawn, drawn now from the sprites as they were (nothing
+  // has run on the screen since) and copied whole, as it would have been.
+  CScreen* screen = owedBy;
+  owedBy = nullptr;
+  screen->DrawOwedFrame();
+  uint32_t all[SCREEN_HEIGHT];
+  std::fill(std::begin(all), std::end(all), 0xFFFFFFFFu);
+  ConvertDirtyBlocks(frame.data(), SCREEN_WIDTH * 2, DISPLAY_FORMAT_RGB565, screen->GetBackBuffer(), all);
+}
+
 std::vector<uint16_t> CHeadlessPlatform::Frame() const {
   std::lock_guard<std::mutex> guard(frameLock);
+  CatchUpLocked();
   return frame;
 }
 
 uint16_t CHeadlessPlatform::FramePixel(int x, int y) const {
   std::lock_guard<std::mutex> guard(frameLock);
+  CatchUpLocked();
   return frame[y * SCREEN_WIDTH + x];
 }

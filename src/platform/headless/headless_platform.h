@@ -19,6 +19,15 @@ public:
   void Sleep(uint32_t ms) override;
   bool PrepareFrame() override;
   void ShowFrame(const CImage& backBuffer, const uint32_t* redrawMask) override;
+  bool FrameWanted(const CScreen& screen) override;
+  void FrameSkipped(CScreen& screen, const uint32_t* redrawMask) override;
+  void ScreenGone(CScreen& screen) override;
+
+  // Frames nobody will look at (no capture near) are left undrawn; the
+  // captured frame is drawn when it is read. Off by default: tests read
+  // the frame at any time.
+  void SetSkipUnseenFrames(bool skip) { skipUnseen.store(skip); }
+  bool SkipsUnseenFrames() const { return skipUnseen.load(); }
   void PostClose() override;
   void PostSteer() override;
   bool IsForeground() override;
@@ -49,6 +58,8 @@ public:
 protected:
   // Whether a helper thread takes turns with the game thread now.
   bool HelperRunning();
+  // Whether a capture of the frame may come soon; frames are drawn then.
+  virtual bool CaptureNear() { return false; }
 
 private:
   enum class ETurn { Running, Sleeping, Joining, Done };
@@ -73,6 +84,11 @@ private:
   std::atomic<int> cursorX{320}, cursorY{240};
   std::atomic<uint32_t> framesShown{0}, framesPrepared{0}, blocksConverted{0};
   std::atomic<uint32_t> closePosts{0}, steerPosts{0};
+  std::atomic<bool> skipUnseen{false};
   mutable std::mutex frameLock;
-  std::vector<uint16_t> frame;
+  mutable std::vector<uint16_t> frame;
+  // The screen whose last frame the captured frame still lacks (its Present
+  // left it undrawn); drawn and copied when the frame is read.
+  mutable CScreen* owedBy = nullptr;
+  void CatchUpLocked() const;
 };

@@ -95,6 +95,14 @@ void CScriptedPlatform::Sleep(uint32_t ms) {
   }
 }
 
+bool CScriptedPlatform::CaptureNear() {
+  std::lock_guard<std::mutex> guard(scriptLock);
+  uint32_t now = Clock();
+  for (const SShot& shot : shots_)
+    if (!shot.done && shot.time < now + CAPTURE_HORIZON_MS) return true;
+  return false;
+}
+
 void CScriptedPlatform::TakeShotsLocked(uint32_t now) {
   // A capture at t shows the frame from before the events at t.
   for (SShot& shot : shots_) {
@@ -225,6 +233,7 @@ int RunHeadless(const SHeadlessOptions& options) {
   CScriptedPlatform platform;
   platform.SetScript(options.script);
   platform.SetRecorder(options.recorder);
+  platform.SetSkipUnseenFrames(!options.drawEveryFrame);
   for (const auto& [ms, path] : options.screenshots) platform.AddScreenshot(ms, path);
   RunGameUntilClosed(platform, [&platform] { platform.WaitForClose(); });
   platform.SetRecorder(nullptr);

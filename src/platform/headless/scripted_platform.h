@@ -59,6 +59,12 @@ public:
   // Captures that could not be written.
   int FailedScreenshots();
 
+  // Frames within this much of a capture still waiting are always drawn.
+  static constexpr uint32_t CAPTURE_HORIZON_MS = 1000;
+
+protected:
+  bool CaptureNear() override;
+
 private:
   struct SShot {
     uint32_t time;
@@ -94,6 +100,8 @@ private:
 struct SHeadlessOptions {
   std::vector<SScriptEvent> script;
   std::vector<std::pair<uint32_t, std::string>> screenshots;
+  // Draw every frame, also those no capture will show (for comparisons).
+  bool drawEveryFrame = false;
   CInputRecorder* recorder = nullptr;  // --record: what the game received
 };
 

@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_display.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -60,7 +61,9 @@ EDisplayStep CSdlDisplay::DisplayInit(SDL_Window* window) {
   if (!fullScreen_) {
     if (!Step(EDisplayStep::AccessLevel, SDL_SetWindowFullscreen(window, 0) == 0))
       return fail(EDisplayStep::AccessLevel);
-    renderer_ = SDL_CreateRenderer(window, -1, 0);
+    // A window follows the refresh too where the renderer can wait for it;
+    // the game thread never waits for the present (the main thread does).
+    renderer_ = SDL_CreateRenderer(window, -1, paceWindow ? SDL_RENDERER_PRESENTVSYNC : 0);
     if (!Step(EDisplayStep::FrontSurface, renderer_ != nullptr)) return fail(EDisplayStep::FrontSurface);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -86,6 +89,13 @@ EDisplayStep CSdlDisplay::DisplayInit(SDL_Window* window) {
     if (!Step(EDisplayStep::AttachedSurface, texture_ != nullptr)) return fail(EDisplayStep::AttachedSurface);
   }
 
+  SDL_RendererInfo info;
+  vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  refreshHz_ = 60;
+  SDL_DisplayMode current;
+  if (SDL_GetWindowDisplayMode(window, &current) == 0 && current.refresh_rate > 0)
+    refreshHz_ = current.refresh_rate;
+
   Uint32 textureFormat = 0;
   SDL_QueryTexture(texture_, &textureFormat, nullptr, nullptr, nullptr);
   int bpp = 0;
@@ -110,6 +120,8 @@ void CSdlDisplay::DisplayRelease() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
   framePending_.store(false);
+  nextPresent_ = {};
+  nextPresentTicks_.store(0);
   EndFlight();
 }
 
@@ -137,12 +149,25 @@ bool CSdlDisplay::PrepareFrame() {
 
 void CSdlDisplay::ShowFrame(const CImage& backBuffer, const uint32_t* redrawMask) {
   if (!renderer_) framesWithoutSurfaces.fetch_add(1);
-  uint32_t blocks;
-  {
-    std::lock_guard<std::mutex> guard(stagingLock);
-    blocks = ConvertDirtyBlocks(staging_.data(), stagingPitch_, format_, backBuffer, redrawMask);
-  }
+  // The statistics count the frame's dirty blocks whether they are converted
+  // now or with a later frame.
+  uint32_t blocks = 0;
+  for (int y = 0; y < SCREEN_HEIGHT && y < backBuffer.height; ++y) blocks += __builtin_popcount(redrawMask[y]);
   CountConvertedBlocks(blocks);
+  bool paced = paceWindow && !fullScreen_ && renderer_;
+  if (paced && clock().time_since_epoch().count() < nextPresentTicks_.load()) {
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) owed_[y] |= redrawMask[y];
+    return;
+  }
+  {
+    uint32_t mask[SCREEN_HEIGHT];
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+      mask[y] = redrawMask[y] | owed_[y];
+      owed_[y] = 0;
+    }
+    std::lock_guard<std::mutex> guard(stagingLock);
+    ConvertDirtyBlocks(staging_.data(), stagingPitch_, format_, backBuffer, mask);
+  }
   if (fullScreen_) inFlight_.store(true);
   if (!framePending_.exchange(true) && onFrameReady) onFrameReady();
 }
@@ -154,7 +179,8 @@ void CSdlDisplay::Present(bool force) {
     return;
   }
   bool uploaded = false;
-  if (framePending_.exchange(false)) {
+  bool due = force || MillisecondsToNextPresent() == 0;
+  if (due && framePending_.exchange(false)) {
     std::lock_guard<std::mutex> guard(stagingLock);
     SDL_UpdateTexture(texture_, nullptr, staging_.data(), stagingPitch_);
     uploaded = true;
@@ -164,13 +190,37 @@ void CSdlDisplay::Present(bool force) {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     SPictureRect fit = FitPicture(w, h);
     SDL_Rect target = {fit.x, fit.y, fit.w, fit.h};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // Black bars only where the picture leaves room for them (a window at a
+    // whole scale has none).
+    if (fit.x != 0 || fit.y != 0 || fit.w != w || fit.h != h || !format_) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+    }
     if (format_) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
     framesPresented.fetch_add(1);
+    if (paceWindow && !fullScreen_) {
+      // The next frame waits for the next refresh on a fixed grid, so that
+      // the renderer's own wait (where it has one) keeps its phase and a
+      // late present does not pull the following ones forward by more than
+      // half a period.
+      auto now = clock();
+      auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::duration<double>(1.0 / refreshHz_));
+      nextPresent_ = std::max(nextPresent_ + period, now + period / 2);
+      nextPresentTicks_.store(nextPresent_.time_since_epoch().count());
+    }
   }
   EndFlight();
+}
+
+int CSdlDisplay::MillisecondsToNextPresent() const {
+  if (!framePending_.load()) return -1;
+  if (!paceWindow || fullScreen_) return 0;
+  auto left = nextPresent_ - clock();
+  if (left <= std::chrono::steady_clock::duration::zero()) return 0;
+  // Rounded up: never early.
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
 SPictureRect CSdlDisplay::WindowPicture() const {

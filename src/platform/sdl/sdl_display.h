@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -57,11 +58,20 @@ public:
   bool PrepareFrame();
   void ShowFrame(const CImage& backBuffer, const uint32_t* redrawMask);
 
-  // Main thread: uploads the staging frame if a new one waits and presents.
-  // force presents the last picture again (an exposed window).
+  // Main thread: uploads the staging frame if a new one waits and its
+  // refresh has come, and presents. force presents the last picture again
+  // (an exposed window) at once.
   void Present(bool force);
+  // Main thread: milliseconds until a waiting frame is due (0: now), -1 when
+  // none waits. The event loop waits no longer than this.
+  int MillisecondsToNextPresent() const;
   // Main thread: where the picture lies in window coordinates.
   SPictureRect WindowPicture() const;
+
+  // The display's refresh rate (60 when SDL reports none) and whether the
+  // renderer waits for it itself.
+  double RefreshHz() const { return refreshHz_; }
+  bool Vsync() const { return vsync_; }
 
   // The staging frame as a PNG (F12).
   bool SaveScreenshot(const std::string& path);
@@ -69,6 +79,11 @@ public:
   // Called on the game thread when a frame waits to be shown (the main
   // thread is woken through it).
   std::function<void()> onFrameReady;
+  // A window presents at most once per display refresh; false presents
+  // every frame the game hands over (kept for the benchmark's comparison).
+  bool paceWindow = true;
+  // The clock the pacing reads (tests set their own).
+  std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
   // Tests: the step that fails on purpose at the next Init.
   EDisplayStep failAt = EDisplayStep::None;
   // Frames presented (tests and statistics).
@@ -87,11 +102,21 @@ private:
   SDL_Texture* texture_ = nullptr;
   bool fullScreen_ = false;
   uint32_t format_ = 0;
+  double refreshHz_ = 60;
+  bool vsync_ = false;
 
   std::mutex stagingLock;  // the staging frame: game thread writes, main thread uploads
   std::vector<uint8_t> staging_;
   int stagingPitch_ = 0;
   std::atomic<bool> framePending_{false};  // a frame waits for its upload
+  // Main thread: the refresh grid the window presents on, so that frames the
+  // game makes faster than the display shows are dropped, not queued.
+  std::chrono::steady_clock::time_point nextPresent_{};
+  // The same point for the game thread: a frame made before it is not
+  // converted (it would be overwritten unseen); its dirty blocks are owed
+  // to the next frame that is.
+  std::atomic<std::chrono::steady_clock::rep> nextPresentTicks_{0};
+  uint32_t owed_[480] = {};  // game thread, under the display lock
   std::atomic<bool> inFlight_{false};      // full screen: a frame waits for its refresh
   std::mutex flightLock;
   std::condition_variable flightDone;

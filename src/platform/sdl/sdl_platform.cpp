@@ -212,8 +212,11 @@ void CSdlPlatform::StartGame() {
 
 void CSdlPlatform::Pump(int timeoutMs) {
   SDL_Event event;
-  // Our own events wake the wait at once, so nothing waits for the timeout.
-  if (SDL_WaitEventTimeout(&event, timeoutMs)) {
+  // Our own events wake the wait at once, so nothing waits for the timeout;
+  // a frame held back for the next refresh ends the wait when it is due.
+  int due = display_.MillisecondsToNextPresent();
+  if (due >= 0 && due < timeoutMs) timeoutMs = due;
+  if (timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) : SDL_PollEvent(&event)) {
     HandleEvent(event);
     while (!windowGone_ && SDL_PollEvent(&event)) HandleEvent(event);
   }
@@ -221,6 +224,7 @@ void CSdlPlatform::Pump(int timeoutMs) {
     endRequested = 0;
     PlayerClose();
   }
+  if (!windowGone_ && display_.MillisecondsToNextPresent() == 0) display_.Present(false);
   if (!windowGone_) UpdateCursorShape();
 }
 
