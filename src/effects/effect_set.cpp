@@ -96,10 +96,9 @@ private:
 int64_t MinChars(int64_t tokens) { return tokens > 0 ? 2 * tokens - 1 : 0; }
 
 CImage* LoadPackImage(CPack* pack, int index, const char* name) {
-  CImage* image = new CImage;
-  if (image->LoadFromPack(pack, index)) return image;
+  auto image = std::make_unique<CImage>();
+  if (image->LoadFromPack(pack, index)) return image.release();  // the key frame owns it
   LogMessageFormat("ERROR: Load image %s", name);
-  delete image;
   return nullptr;
 }
 

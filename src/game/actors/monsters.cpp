@@ -101,10 +101,7 @@ CMonster::~CMonster() {
   --level->monstersAlive;
 }
 
-void CMonster::DestroyMagnetFx() {
-  delete magnetFx;
-  magnetFx = nullptr;
-}
+void CMonster::DestroyMagnetFx() { magnetFx.reset(); }
 
 void CMonster::SetState(int32_t s) {
   state = s;
@@ -142,7 +139,7 @@ void CMonster::Magnetize() {
   magnet = 1;
   magnetTime = NowMs();
   if (!magnetFx) {
-    magnetFx = new CEffect;
+    magnetFx = std::make_unique<CEffect>();
     magnetFx->Init(level->screen, fxMagnet, TruncPos(x), TruncPos(y), true);
   }
 }

@@ -3,6 +3,8 @@
 // sprite monster.
 #pragma once
 
+#include <memory>
+
 #include "effects/effect.h"
 #include "game/actors/personage.h"
 
@@ -51,7 +53,7 @@ public:
   CEffectData* fxMagnet = nullptr;
   CEffectSlot bodySlot;
   CEffectSlot freezeSlot;
-  CEffect* magnetFx = nullptr;
+  std::unique_ptr<CEffect> magnetFx;
   int32_t state = 0;
   int32_t stateTime = 0;
   uint8_t frozen = 0;
