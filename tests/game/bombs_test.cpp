@@ -153,7 +153,7 @@ TEST_F(BombsTest, Bomb3SinksUnderTheThrowHeightThenBobsAlongItsLineTrailingSmoke
   EXPECT_EQ(bomb->sinking, 1);
   EXPECT_FLOAT_EQ(bomb->vx, 0.3f);
   EXPECT_FLOAT_EQ(bomb->bounce, 0.0f);
-  ASSERT_NE(bomb->effect, nullptr);
+  ASSERT_NE(bomb->effect.get(), nullptr);
   EXPECT_EQ(bomb->effect->GetEffect(), BombsFx("BOMB_RIGHT_03_FLY"));
 
   std::vector<int32_t> puffs;
@@ -180,7 +180,7 @@ TEST_F(BombsTest, Bomb3SinksUnderTheThrowHeightThenBobsAlongItsLineTrailingSmoke
       if (s->bornTime != Now()) continue;
       puffs.push_back(s->bornTime);
       EXPECT_EQ(s->x, float(int(bomb->x)));
-      ASSERT_NE(s->effect, nullptr);
+      ASSERT_NE(s->effect.get(), nullptr);
       EXPECT_EQ(s->effect->GetEffect(), BombsFx("EFFECTS_BOMBS_SMOKE_RIGHT"));
       EXPECT_EQ(s->effect->GetX(), int(s->x) - 16);
     }
@@ -257,7 +257,7 @@ TEST_F(BombsTest, Bomb4AimsAtTheNearestTargetAheadInsideTheFlatCone) {
     CBomb4* bomb = NewActor<CBomb4>(level.get(), 100, 200, c.facing);
     ASSERT_NE(bomb, nullptr);
     EXPECT_NEAR(bomb->vy, c.vy, 1e-6f);
-    ASSERT_NE(bomb->effect, nullptr);
+    ASSERT_NE(bomb->effect.get(), nullptr);
     EXPECT_EQ(bomb->effect->GetEffect(), BombsFx(c.facing == 1 ? "BOMB_LEFT_04_FLY" : "BOMB_RIGHT_04_FLY"));
     delete bomb;
     for (CTarget* t : made) delete t;
@@ -386,21 +386,21 @@ TEST_F(BombsTest, SmokePuffsAndTimedEffectsShowWhereTheySayAndLeaveOnTime) {
     if (c.type == 0) {
       CSmoke* s = NewActor<CSmoke>(level.get(), 200, 300, c.facing);
       actor = s;
-      fx = s->effect;
+      fx = s->effect.get();
       born = s->bornTime;
       EXPECT_EQ(s->kind, KIND_SMOKE);
       EXPECT_EQ(s->moves, 0);
     } else if (c.type == 1) {
       CSmokeHero* s = NewActor<CSmokeHero>(level.get(), 200, 300, c.facing);
       actor = s;
-      fx = s->effect;
+      fx = s->effect.get();
       born = s->bornTime;
       EXPECT_EQ(s->kind, KIND_SMOKE);
     } else {
       CEffectData* id = c.effect ? Fx(pResources->GetScoresEffects(), c.effect) : nullptr;
       CPersonageTemp* t = NewActor<CPersonageTemp>(level.get(), 200, 300, id, c.lifetime);
       actor = t;
-      fx = t->effect;
+      fx = t->effect.get();
       born = t->bornTime;
       EXPECT_EQ(t->kind, KIND_INERT);
       EXPECT_EQ(t->radius, 20);

@@ -286,7 +286,7 @@ TEST_F(HeroTest, SpeedTrailPuffsAtMostEvery86MsWhileRunningOnTheGround) {
       times.push_back(s->bornTime);
       EXPECT_EQ(s->kind, KIND_SMOKE);
       EXPECT_EQ(s->moves, 0);
-      ASSERT_NE(s->effect, nullptr);
+      ASSERT_NE(s->effect.get(), nullptr);
       EXPECT_EQ(s->effect->GetEffect(), HeroFx("HERO_BONUS_FASTER_RIGHT"));
       EXPECT_EQ(s->effect->GetX(), int(s->x));
       EXPECT_EQ(s->x, float(int(Hero()->x)));

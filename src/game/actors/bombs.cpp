@@ -30,9 +30,10 @@ void Launch(CPersonage& a, int32_t x, int32_t y, float vx, float vy, float ay, f
 
 // A visible instance of the left or right effect by facing; none for
 // another facing.
-CEffect* NewFacingEffect(CScreen* screen, int32_t facing, CEffectData* left, CEffectData* right, int x, int y) {
+std::unique_ptr<CEffect> NewFacingEffect(CScreen* screen, int32_t facing, CEffectData* left, CEffectData* right, int x,
+                                         int y) {
   if (facing != FACING_LEFT && facing != FACING_RIGHT) return nullptr;
-  CEffect* fx = new CEffect();
+  auto fx = std::make_unique<CEffect>();
   fx->Init(screen, facing == FACING_LEFT ? left : right, x, y, true);
   return fx;
 }
@@ -113,7 +114,7 @@ CBomb3::CBomb3(CLevel* level, int32_t x, int32_t y, int32_t facing) : CPersonage
   effect = NewFacingEffect(level->screen, facing, flyLeftFx, flyRightFx, x, y);
 }
 
-CBomb3::~CBomb3() { delete effect; }
+CBomb3::~CBomb3() = default;
 
 void CBomb3::Update() {
   Puff(*this, smokeTime, facing);
@@ -142,7 +143,7 @@ CBomb4::CBomb4(CLevel* level, int32_t x, int32_t y, int32_t facing) : CPersonage
   effect = NewFacingEffect(level->screen, facing, flyLeftFx, flyRightFx, x, y);
 }
 
-CBomb4::~CBomb4() { delete effect; }
+CBomb4::~CBomb4() = default;
 
 void CBomb4::Update() {
   Puff(*this, smokeTime, facing);
@@ -201,7 +202,7 @@ CSmoke::CSmoke(CLevel* level, int32_t x, int32_t y, int32_t facing) : CPersonage
   moves = 0;
 }
 
-CSmoke::~CSmoke() { delete effect; }
+CSmoke::~CSmoke() = default;
 
 void CSmoke::Update() { UpdatePuff(*this, bornTime); }
 
@@ -215,7 +216,7 @@ CSmokeHero::CSmokeHero(CLevel* level, int32_t x, int32_t y, int32_t facing) : CP
   moves = 0;
 }
 
-CSmokeHero::~CSmokeHero() { delete effect; }
+CSmokeHero::~CSmokeHero() = default;
 
 void CSmokeHero::Update() { UpdatePuff(*this, bornTime); }
 
@@ -225,7 +226,7 @@ CPersonageTemp::CPersonageTemp(CLevel* level, int32_t x, int32_t y, CEffectData*
     : CPersonage(level, KIND_INERT) {
   effectId = effect;
   if (effect) {
-    this->effect = new CEffect();
+    this->effect = std::make_unique<CEffect>();
     this->effect->Init(level->screen, effect, x, y, true);
   }
   bornTime = static_cast<int32_t>(Now());
@@ -234,7 +235,7 @@ CPersonageTemp::CPersonageTemp(CLevel* level, int32_t x, int32_t y, CEffectData*
   radius = 20;
 }
 
-CPersonageTemp::~CPersonageTemp() { delete effect; }
+CPersonageTemp::~CPersonageTemp() = default;
 
 void CPersonageTemp::Update() {
   if (static_cast<int32_t>(Now()) - bornTime > lifetime) removeMe = 1;

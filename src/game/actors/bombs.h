@@ -2,6 +2,8 @@
 // bombs and of the hero's speed trail, and the generic timed effect actor.
 #pragma once
 
+#include <memory>
+
 #include "effects/effect.h"
 #include "game/actors/personage.h"
 
@@ -46,7 +48,7 @@ public:
 
   CEffectData* flyLeftFx = nullptr;
   CEffectData* flyRightFx = nullptr;
-  CEffect* effect = nullptr;
+  std::unique_ptr<CEffect> effect;
   int32_t lowLine = 0;
   uint8_t sinking = 1;
   int32_t highLine = 0;
@@ -63,7 +65,7 @@ public:
 
   CEffectData* flyLeftFx = nullptr;
   CEffectData* flyRightFx = nullptr;
-  CEffect* effect = nullptr;
+  std::unique_ptr<CEffect> effect;
   int32_t facing = 0;
   int32_t smokeTime = 0;
 };
@@ -99,7 +101,7 @@ public:
 
   CEffectData* leftFx = nullptr;
   CEffectData* rightFx = nullptr;
-  CEffect* effect = nullptr;
+  std::unique_ptr<CEffect> effect;
   int32_t bornTime = 0;
 };
 
@@ -111,7 +113,7 @@ public:
 
   CEffectData* leftFx = nullptr;
   CEffectData* rightFx = nullptr;
-  CEffect* effect = nullptr;
+  std::unique_ptr<CEffect> effect;
   int32_t bornTime = 0;
 };
 
@@ -123,7 +125,7 @@ public:
   void Update() override;
 
   CEffectData* effectId = nullptr;
-  CEffect* effect = nullptr;
+  std::unique_ptr<CEffect> effect;
   int32_t bornTime = 0;
   int32_t lifetime = 0;
 };
