@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -19,9 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Top to bottom, each a folder of src/. The platform's
-// back-ends are rooms of their own (platform/sdl ...), the seam is
-// "platform"; game/actors/ belongs to "game".
+// Top to bottom, each a folder of src/. The platform's back-ends are rooms of
+// their own (platform/sdl ...), the seam is "platform"; game/actors/ belongs
+// to "game".
 const std::vector<std::string> kLayers = {
     "platform/web",       // the browser back-end: its page is the program, over app/
     "app",                // main, start-up, game_main, the process-wide objects
@@ -51,12 +50,14 @@ const std::set<std::pair<std::string, std::string>> kKnownUpArrows = {
     // The screen draws through the blitters and holds images.
     {"core/screen.h", "graphics/image.h"},
     {"core/screen.cpp", "graphics/blit.h"},
-    // The seam's shared helpers log, read the keys and convert pictures.
+    // The seam's helpers log, set the focus flag and convert pictures.
     {"platform/input.cpp", "core/globals.h"},
     {"platform/pixels.cpp", "core/screen.h"},
     {"platform/pixels.cpp", "graphics/image.h"},
     {"platform/png.cpp", "core/log.h"},
     {"platform/png_writer.cpp", "core/log.h"},
+    // The seam reaches its back-ends: the default platform, the script
+    // format of recordings, the browser's files.
     {"platform/platform.cpp", "platform/headless/headless_platform.h"},
     {"platform/recording.h", "platform/headless/input_script.h"},
     {"platform/files.cpp", "platform/web/web_files.h"},
