@@ -105,7 +105,15 @@ bool HasHeroRows(const std::string& csv) {
 
 SRunResult RunEditor(const CTempDir& dir, const std::vector<std::string>& args, const CScript& script) {
   WriteWholeFile(dir.File("script.txt"), script.Text());
-  std::vector<std::string> all = {"--headless", "--data", kBuild, "--log", dir.File("game.log"), "--script",
+  // A build without the open data set (ThreadSanitizer's) has no FX: an empty
+  // one stands for it, so the editor runs (showing nothing) instead of the
+  // game stopping for want of data.
+  std::string data = kBuild;
+  if (!fs::is_directory(kBuild + "/FX")) {
+    data = dir.File("no-data-set");
+    fs::create_directories(data + "/FX");
+  }
+  std::vector<std::string> all = {"--headless", "--data", data, "--log", dir.File("game.log"), "--script",
                                   dir.File("script.txt"), "--seed", "7"};
   all.insert(all.end(), args.begin(), args.end());
   const std::string program = std::string("XDG_DATA_HOME=") + dir.File("home") + " " + ZANDREL_GAME_PATH;
