@@ -11,6 +11,7 @@
 
 #include "commands.h"
 #include "effects/effect_set.h"
+#include "game/asset_names.h"
 #include "game/level_file.h"
 #include "graphics/image.h"
 #include "level_text.h"
@@ -161,22 +162,6 @@ SRgbaPicture EffectIcon(CEffectSet* set, const char* name) {
   return out;
 }
 
-const char* const kItemEffects[16] = {
-    nullptr,          "BOMB_01_STAY",  "BOMB_02_STAY",  "BOMB_03_STAY",   "BOMB_04_STAY",   "BOMB_05_STAY",
-    "BONUS_JUMPER",   "BONUS_FASTER",  "BONUS_3BOMBS",  "BONUS_SHIELD",   "BONUS_MAGIC",    "BONUS_FREEZE",
-    "BONUS_FIRE",     "BONUS_MAGNET",  "BONUS_LEVELUP", "BONUS_EXTRALIFE",
-};
-const char* const kStartEffects[9] = {
-    nullptr,
-    "HERO_STAY_RIGHT",
-    "MONSTERS_ACTIVE_01_WALK_RIGHT",
-    "MONSTERS_ACTIVE_02_WALK_RIGHT",
-    "MONSTERS_ACTIVE_03_WALK_RIGHT",
-    "MONSTERS_FLYING_01_FLY",
-    "MONSTERS_FLYING_02_FLY",
-    "MONSTERS_PASSIVE_01_WALK_RIGHT",
-    "MONSTERS_PASSIVE_02_WALK_RIGHT",
-};
 const char* const kStartNames[9] = {"",           "hero",          "CMonsterActive1", "CMonsterActive2", "CMonsterActive3",
                                     "CMonsterFly1", "CMonsterFly2", "CMonsterP1",      "CMonsterP2"};
 
@@ -214,14 +199,14 @@ void WriteTilesetPictures(const fs::path& folder, CResources& resources) {
       DrawFitted(platforms, i, PictureFromImage(*tile, mask));
     else
       DrawMarker(platforms, i, v, grey, true);  // solid, but the game draws nothing there
-    SRgbaPicture icon = v <= 15 ? EffectIcon(v <= 5 ? bombFx : bonusFx, kItemEffects[v]) : SRgbaPicture{};
+    SRgbaPicture icon = v <= 15 ? EffectIcon(v <= 5 ? bombFx : bonusFx, kItemIconEffects[v]) : SRgbaPicture{};
     if (icon.width) DrawFitted(items, i, icon);
     else DrawMarker(items, i, v, gold, false);
-    icon = v == 1 ? EffectIcon(bombFx, kItemEffects[1]) : SRgbaPicture{};
+    icon = v == 1 ? EffectIcon(bombFx, kItemIconEffects[1]) : SRgbaPicture{};
     DrawMarker(bombs, i, v, red, false);
     if (icon.width) DrawFitted(bombs, i, icon);
     DrawMarker(bonuses, i, v, green, false);
-    icon = v <= 8 ? EffectIcon(v == 1 ? heroFx : monsterFx, kStartEffects[v]) : SRgbaPicture{};
+    icon = v <= 8 ? EffectIcon(v == 1 ? heroFx : monsterFx, kStartIconEffects[v]) : SRgbaPicture{};
     if (icon.width) DrawFitted(starts, i, icon);
     else DrawMarker(starts, i, v, grey, false);
   }

@@ -7,28 +7,13 @@
 #include <vector>
 
 #include "effects/effect_set.h"
+#include "game/asset_names.h"
 #include "game/level_file.h"
 #include "graphics/font.h"
 #include "resources/resources.h"
 
 namespace {
 
-const char* const kItemEffects[16] = {
-    nullptr,        "BOMB_01_STAY", "BOMB_02_STAY", "BOMB_03_STAY",  "BOMB_04_STAY",  "BOMB_05_STAY",
-    "BONUS_JUMPER", "BONUS_FASTER", "BONUS_3BOMBS", "BONUS_SHIELD",  "BONUS_MAGIC",   "BONUS_FREEZE",
-    "BONUS_FIRE",   "BONUS_MAGNET", "BONUS_LEVELUP", "BONUS_EXTRALIFE",
-};
-const char* const kStartEffects[9] = {
-    nullptr,
-    "HERO_STAY_RIGHT",
-    "MONSTERS_ACTIVE_01_WALK_RIGHT",
-    "MONSTERS_ACTIVE_02_WALK_RIGHT",
-    "MONSTERS_ACTIVE_03_WALK_RIGHT",
-    "MONSTERS_FLYING_01_FLY",
-    "MONSTERS_FLYING_02_FLY",
-    "MONSTERS_PASSIVE_01_WALK_RIGHT",
-    "MONSTERS_PASSIVE_02_WALK_RIGHT",
-};
 
 uint8_t R8(uint16_t p) { return static_cast<uint8_t>(((p >> 11) & 31) * 255 / 31); }
 uint8_t G8(uint16_t p) { return static_cast<uint8_t>(((p >> 5) & 63) * 255 / 63); }
@@ -200,10 +185,10 @@ CEditorArt::CEditorArt() {
   if (!r) return;
   CEffectSet* bombs = r->GetBombsEffects();
   CEffectSet* bonuses = r->GetBonusesEffects();
-  for (int c = 1; c <= 15; ++c) EffectIcon(c <= 5 ? bombs : bonuses, kItemEffects[c], items_[c]);
+  for (int c = 1; c <= 15; ++c) EffectIcon(c <= 5 ? bombs : bonuses, kItemIconEffects[c], items_[c]);
   CEffectSet* hero = r->GetHeroEffects();
   CEffectSet* monsters = r->GetMonstersEffects();
-  for (int k = 1; k <= 8; ++k) EffectIcon(k == 1 ? hero : monsters, kStartEffects[k], starts_[k]);
+  for (int k = 1; k <= 8; ++k) EffectIcon(k == 1 ? hero : monsters, kStartIconEffects[k], starts_[k]);
   font_ = r->GetFontBlue20();
   highlight_ = r->GetFontRose20();
 }

@@ -155,3 +155,20 @@ const SMenuPicture kMenuPictures[MENU_PIC_COUNT] = {
     {"GFX\\INTERFACE\\MENU\\Scores_panel.img", "GFX\\INTERFACE\\MENU\\m_Scores_panel.img"},
     {"GFX\\INTERFACE\\MENU\\Exit_picture.img", "GFX\\INTERFACE\\MENU\\m_Exit_picture.img"},
 };
+
+const char* const kItemIconEffects[16] = {
+    nullptr,        "BOMB_01_STAY", "BOMB_02_STAY", "BOMB_03_STAY",  "BOMB_04_STAY",  "BOMB_05_STAY",
+    "BONUS_JUMPER", "BONUS_FASTER", "BONUS_3BOMBS", "BONUS_SHIELD",  "BONUS_MAGIC",   "BONUS_FREEZE",
+    "BONUS_FIRE",   "BONUS_MAGNET", "BONUS_LEVELUP", "BONUS_EXTRALIFE",
+};
+const char* const kStartIconEffects[9] = {
+    nullptr,
+    "HERO_STAY_RIGHT",
+    "MONSTERS_ACTIVE_01_WALK_RIGHT",
+    "MONSTERS_ACTIVE_02_WALK_RIGHT",
+    "MONSTERS_ACTIVE_03_WALK_RIGHT",
+    "MONSTERS_FLYING_01_FLY",
+    "MONSTERS_FLYING_02_FLY",
+    "MONSTERS_PASSIVE_01_WALK_RIGHT",
+    "MONSTERS_PASSIVE_02_WALK_RIGHT",
+};

@@ -69,3 +69,11 @@ constexpr const char* kPlatformFormat = "GFX\\OBJECTS\\PLATFORMS\\Pl_%02d.img";
 constexpr const char* kBackgroundFormat = "GFX\\BACKGROUNDS\\Background_%02d.img";
 // "LEVELS\level%03d.qxlscr10" in others.pack.
 constexpr const char* kLevelFileFormat = "LEVELS\\level%03d.qxlscr10";
+
+// The effect whose first key frame pictures a level cell's content, by the
+// cell's value: the items layer (1 to 5 bombs in bombs.effects, 6 to 15
+// bonuses in bonuses.effects) and the starts layer (1 the hero in
+// hero.effects, 2 to 8 the monsters in monsters.effects). Entry 0 is null.
+// The level editor and the Tiled export draw their icons from them.
+extern const char* const kItemIconEffects[16];
+extern const char* const kStartIconEffects[9];
