@@ -31,7 +31,9 @@ std::string Names(std::string s) {
 
 const std::vector<SPattern>& Patterns() {
   static const std::vector<SPattern> patterns = [] {
-    std::vector<std::pair<const char*, const char*>> table = {
+    // An array, not a vector: clang 14 crashes trying to evaluate a vector of
+    // these at compile time.
+    static const std::pair<const char*, const char*> table[] = {
         {R"(^(.+) out of the hero's reach at (.+) ms frames$)", "$1: ГЕРОЙ НЕ ДОСТАЕТ ПРИ КАДРАХ $2 МС"_cp1251},
         {R"(^(.+) has a patrol of 0 cells and turns on the spot$)", "$1: ПАТРУЛЬ В 0 КЛЕТОК, ТОПЧЕТСЯ НА МЕСТЕ"_cp1251},
         {R"(^(.+)'s patrol of (\d+) cells runs off the screen$)", "$1: ПАТРУЛЬ В $2 КЛЕТОК УХОДИТ ЗА ЭКРАН"_cp1251},
