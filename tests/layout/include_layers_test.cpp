@@ -61,8 +61,6 @@ const std::set<std::pair<std::string, std::string>> kKnownUpArrows = {
     {"platform/platform.cpp", "platform/headless/headless_platform.h"},
     {"platform/recording.h", "platform/headless/input_script.h"},
     {"platform/files.cpp", "platform/web/web_files.h"},
-    // The editor's session starts and stops the game's objects as game_main does.
-    {"editor/editor_session.cpp", "app/startup.h"},
 };
 
 fs::path SourceRoot() {
