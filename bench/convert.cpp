@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "core/screen.h"
 #include "graphics/image.h"
+#include "graphics/screen.h"
 #include "platform/pixels.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "audio/clocked_output.h"
 #include "audio/sound.h"
 #include "core/globals.h"
-#include "core/screen.h"
+#include "graphics/screen.h"
 #include "menus/menu.h"
 #include "platform/files.h"
 #include "platform/headless/headless_platform.h"

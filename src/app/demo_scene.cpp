@@ -7,8 +7,8 @@
 
 #include "core/globals.h"
 #include "core/log.h"
-#include "core/screen.h"
 #include "graphics/image.h"
+#include "graphics/screen.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 

@@ -10,7 +10,6 @@
 #include "audio/sound.h"
 #include "core/log.h"
 #include "core/random.h"
-#include "core/screen.h"
 #include "effects/effect_set.h"
 #include "game/actors/bosses.h"
 #include "game/actors/coins_letters.h"
@@ -19,6 +18,7 @@
 #include "game/actors/spawn.h"
 #include "game/asset_names.h"
 #include "game/movement.h"
+#include "graphics/screen.h"
 #include "resources/pack.h"
 #include "resources/resources.h"
 

@@ -2,7 +2,7 @@
 // input state about a sprite's GetRect.
 #pragma once
 
-#include "core/screen.h"
+#include "graphics/screen.h"
 #include "platform/input.h"
 
 inline bool MouseInRect(const SSpriteRect& r) { return MouseInRect(SInputRect{r.left, r.top, r.right, r.bottom}); }

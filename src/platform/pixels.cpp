@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/screen.h"
 #include "graphics/image.h"
+#include "graphics/screen.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

@@ -12,12 +12,12 @@
 
 #include "core/random.h"
 #include "effects/effect_writer.h"
-#include "core/screen.h"
 #include "game/actors/hero.h"
 #include "game/actors/personage.h"
 #include "game/asset_names.h"
 #include "game/level.h"
 #include "game/level_file.h"
+#include "graphics/screen.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "resources/properties.h"

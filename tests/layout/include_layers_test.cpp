@@ -33,9 +33,9 @@ const std::vector<std::string> kLayers = {
     "audio",              // sound system and mixer
     "save",               // options, progress, high scores
     "effects",            // effect files and instances
-    "graphics",           // images, blitters, fonts, text sprites
+    "graphics",           // images, blitters, fonts, text sprites, the screen
     "resources",          // packs, registry, tuning values
-    "core",               // game thread, log, heap counters, text encoding, screen
+    "core",               // game thread, log, heap counters, text encoding
     "platform",           // the seam
 };
 
@@ -47,12 +47,9 @@ const std::set<std::pair<std::string, std::string>> kKnownUpArrows = {
     {"resources/resources.cpp", "effects/effect_set.h"},
     {"resources/resources.cpp", "graphics/font.h"},
     {"resources/resources.cpp", "graphics/image.h"},
-    // The screen draws through the blitters and holds images.
-    {"core/screen.h", "graphics/image.h"},
-    {"core/screen.cpp", "graphics/blit.h"},
     // The seam's helpers log, set the focus flag and convert pictures.
     {"platform/input.cpp", "core/globals.h"},
-    {"platform/pixels.cpp", "core/screen.h"},
+    {"platform/pixels.cpp", "graphics/screen.h"},
     {"platform/pixels.cpp", "graphics/image.h"},
     {"platform/png.cpp", "core/log.h"},
     {"platform/png_writer.cpp", "core/log.h"},

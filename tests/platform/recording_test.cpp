@@ -17,7 +17,7 @@
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/random.h"
-#include "core/screen.h"
+#include "graphics/screen.h"
 #include "platform/headless/scripted_platform.h"
 #include "platform/input.h"
 #include "platform/sdl/sdl_platform.h"

@@ -11,7 +11,7 @@
 
 #include "audio/sound.h"
 #include "core/globals.h"
-#include "core/screen.h"
+#include "graphics/screen.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "resources/properties.h"

@@ -4,8 +4,8 @@
 #include <iterator>
 #include <thread>
 
-#include "core/screen.h"
 #include "graphics/image.h"
+#include "graphics/screen.h"
 #include "platform/pixels.h"
 
 CHeadlessPlatform::CHeadlessPlatform() : frame(SCREEN_WIDTH * SCREEN_HEIGHT, 0xFFFF) {}

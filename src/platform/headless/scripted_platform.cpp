@@ -8,7 +8,7 @@
 #include "core/game_thread.h"
 #include "core/globals.h"
 #include "core/log.h"
-#include "core/screen.h"
+#include "graphics/screen.h"
 #include "platform/input.h"
 #include "platform/png.h"
 #include "platform/recording.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "core/globals.h"
-#include "core/screen.h"
 #include "graphics/image.h"
+#include "graphics/screen.h"
 #include "platform/pixels.h"
 #include "platform/png.h"
 

@@ -12,7 +12,7 @@
 #include "core/game_thread.h"
 #include "core/globals.h"
 #include "core/log.h"
-#include "core/screen.h"
+#include "graphics/screen.h"
 #include "platform/files.h"
 #include "platform/headless/scripted_platform.h"
 #include "platform/input.h"

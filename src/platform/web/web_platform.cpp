@@ -12,7 +12,7 @@
 #include "core/game_thread.h"
 #include "core/globals.h"
 #include "core/log.h"
-#include "core/screen.h"
+#include "graphics/screen.h"
 #include "hints/game_events.h"
 #include "menus/menu.h"
 #include "platform/files.h"
