@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/resources.h"
 #include "core/globals.h"
 #include "core/random.h"
 #include "effects/effect_writer.h"
@@ -35,7 +36,6 @@
 #include "resources/pack_writer.h"
 #include "resources/properties.h"
 #include "resources/properties_writer.h"
-#include "resources/resources.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/startup.h"
+#include "assets/resources.h"
 #include "audio/clocked_output.h"
 #include "audio/sound.h"
 #include "core/globals.h"
@@ -23,7 +24,6 @@
 #include "platform/input.h"
 #include "resources/pack.h"
 #include "resources/properties.h"
-#include "resources/resources.h"
 #include "save/game_property.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "assets/resources.h"
 #include "audio/clocked_output.h"
 #include "audio/sound.h"
 #include "core/globals.h"
@@ -28,7 +29,6 @@
 #include "platform/files.h"
 #include "platform/headless/headless_platform.h"
 #include "resources/properties.h"
-#include "resources/resources.h"
 
 extern char** environ;
 

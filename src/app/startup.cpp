@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 
+#include "assets/resources.h"
 #include "audio/sound.h"
 #include "core/globals.h"
 #include "core/log.h"
@@ -15,7 +16,6 @@
 #include "menus/menu.h"
 #include "platform/platform.h"
 #include "resources/properties.h"
-#include "resources/resources.h"
 #include "save/game_property.h"
 #include "save/stored_form.h"
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "assets/resources.h"
 #include "audio/sound.h"
 #include "core/cp1251.h"
 #include "core/globals.h"
@@ -26,7 +27,6 @@
 #include "platform/platform.h"
 #include "resources/pack.h"
 #include "resources/properties.h"
-#include "resources/resources.h"
 
 namespace fs = std::filesystem;
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "assets/resources.h"
 #include "core/cp1251.h"
 #include "core/random.h"
 #include "effects/effect_set.h"
@@ -15,7 +16,6 @@
 #include "graphics/screen.h"
 #include "resources/pack.h"
 #include "resources/properties.h"
-#include "resources/resources.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "assets/resources.h"
 #include "audio/sound.h"
 #include "core/log.h"
 #include "core/random.h"
@@ -20,7 +21,6 @@
 #include "game/movement.h"
 #include "graphics/screen.h"
 #include "resources/pack.h"
-#include "resources/resources.h"
 
 namespace {
 

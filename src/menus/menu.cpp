@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "assets/resources.h"
 #include "audio/sound.h"
 #include "core/cp1251.h"
 #include "core/globals.h"
@@ -18,7 +19,6 @@
 #include "menus/mouse_rect.h"
 #include "menus/pad_name_entry.h"
 #include "platform/platform.h"
-#include "resources/resources.h"
 #include "save/game_property.h"
 
 namespace {

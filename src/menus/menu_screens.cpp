@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "assets/resources.h"
 #include "core/cp1251.h"
 #include "core/log.h"
 #include "core/random.h"
@@ -16,7 +17,6 @@
 #include "hints/text_pages.h"
 #include "menus/menu.h"
 #include "resources/pack.h"
-#include "resources/resources.h"
 #include "save/game_property.h"
 
 namespace {

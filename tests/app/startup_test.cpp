@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/resources.h"
 #include "audio/sound.h"
 #include "core/game_thread.h"
 #include "core/globals.h"
@@ -21,7 +22,6 @@
 #include "platform/input.h"
 #include "resources/pack_writer.h"
 #include "resources/properties.h"
-#include "resources/resources.h"
 #include "save/game_property.h"
 #include "support/game_fixture.h"
 #include "support/img_file.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/resources.h"
 #include "audio/audio_fixtures.h"
 #include "audio/audio_output.h"
 #include "audio/mixer.h"
@@ -28,7 +29,6 @@
 #include "resources/pack_writer.h"
 #include "resources/properties.h"
 #include "resources/properties_writer.h"
-#include "resources/resources.h"
 #include "save/game_property.h"
 #include "support/headless_screen_fixture.h"
 #include "support/img_file.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/resources.h"
 #include "core/random.h"
 #include "effects/effect_writer.h"
 #include "game/actors/hero.h"
@@ -22,7 +23,6 @@
 #include "platform/input.h"
 #include "resources/properties.h"
 #include "resources/properties_writer.h"
-#include "resources/resources.h"
 #include "support/headless_fixture.h"
 #include "support/img_file.h"
 #include "support/temp_dir.h"

@@ -32,9 +32,10 @@ const std::vector<std::string> kLayers = {
     "platform/headless",  // the scripted and headless back-end (tests, soak, level play)
     "audio",              // sound system and mixer
     "save",               // options, progress, high scores
+    "assets",             // the registry: packs on demand, their images, fonts and effect sets
     "effects",            // effect files and instances
     "graphics",           // images, blitters, fonts, text sprites, the screen
-    "resources",          // packs, registry, tuning values
+    "resources",          // packs, tuning values, file reading
     "core",               // game thread, log, heap counters, text encoding
     "platform",           // the seam
 };
@@ -43,10 +44,6 @@ const std::vector<std::string> kLayers = {
 // line when its arrow is mended; the test fails on a line that no longer
 // matches, so the list only shrinks.
 const std::set<std::pair<std::string, std::string>> kKnownUpArrows = {
-    // The registry owns images, fonts and effect sets.
-    {"resources/resources.cpp", "effects/effect_set.h"},
-    {"resources/resources.cpp", "graphics/font.h"},
-    {"resources/resources.cpp", "graphics/image.h"},
     // The seam's helpers log, set the focus flag and convert pictures.
     {"platform/input.cpp", "core/globals.h"},
     {"platform/pixels.cpp", "graphics/screen.h"},

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/resources.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/random.h"
@@ -23,7 +24,6 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/input.h"
 #include "resources/pack_writer.h"
-#include "resources/resources.h"
 #include "save/game_property.h"
 #include "support/game_fixture.h"
 #include "support/img_file.h"

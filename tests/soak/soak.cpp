@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "assets/resources.h"
 #include "audio/audio_output.h"
 #include "audio/clocked_output.h"
 #include "audio/sound.h"
@@ -65,7 +66,6 @@
 #include "resources/pack.h"
 #include "resources/pack_writer.h"
 #include "resources/properties.h"
-#include "resources/resources.h"
 #include "save/game_property.h"
 #include "save/stored_form.h"
 

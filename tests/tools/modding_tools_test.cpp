@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/resources.h"
 #include "core/log.h"
 #include "effects/effect_set.h"
 #include "effects/effect_writer.h"
@@ -23,7 +24,6 @@
 #include "platform/png.h"
 #include "resources/pack.h"
 #include "resources/pack_writer.h"
-#include "resources/resources.h"
 #include "support/temp_dir.h"
 #include "tools/tool_runner.h"
 

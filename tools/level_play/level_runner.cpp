@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "assets/resources.h"
 #include "audio/audio_output.h"
 #include "audio/clocked_output.h"
 #include "audio/sound.h"
@@ -17,7 +18,6 @@
 #include "platform/headless/scripted_platform.h"
 #include "platform/input.h"
 #include "resources/properties.h"
-#include "resources/resources.h"
 #include "save/game_property.h"
 
 namespace {
