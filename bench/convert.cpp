@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "graphics/image.h"
+#include "graphics/pixels.h"
 #include "graphics/screen.h"
-#include "platform/pixels.h"
 
 namespace {
 

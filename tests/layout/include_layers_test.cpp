@@ -34,7 +34,7 @@ const std::vector<std::string> kLayers = {
     "save",               // options, progress, high scores
     "assets",             // the registry: packs on demand, their images, fonts and effect sets
     "effects",            // effect files and instances
-    "graphics",           // images, blitters, fonts, text sprites, the screen
+    "graphics",           // images, blitters, fonts, text sprites, the screen, PNG files
     "resources",          // packs, tuning values, file reading
     "core",               // game thread, log, heap counters, text encoding
     "platform",           // the seam
@@ -44,12 +44,8 @@ const std::vector<std::string> kLayers = {
 // line when its arrow is mended; the test fails on a line that no longer
 // matches, so the list only shrinks.
 const std::set<std::pair<std::string, std::string>> kKnownUpArrows = {
-    // The seam's helpers log, set the focus flag and convert pictures.
+    // The seam's input state reads the focus flag.
     {"platform/input.cpp", "core/globals.h"},
-    {"platform/pixels.cpp", "graphics/screen.h"},
-    {"platform/pixels.cpp", "graphics/image.h"},
-    {"platform/png.cpp", "core/log.h"},
-    {"platform/png_writer.cpp", "core/log.h"},
     // The seam reaches its back-ends: the default platform, the script
     // format of recordings, the browser's files.
     {"platform/platform.cpp", "platform/headless/headless_platform.h"},

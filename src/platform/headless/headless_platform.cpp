@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "graphics/image.h"
+#include "graphics/pixels.h"
 #include "graphics/screen.h"
-#include "platform/pixels.h"
 
 CHeadlessPlatform::CHeadlessPlatform() : frame(SCREEN_WIDTH * SCREEN_HEIGHT, 0xFFFF) {}
 

@@ -8,9 +8,9 @@
 #include "core/game_thread.h"
 #include "core/globals.h"
 #include "core/log.h"
+#include "graphics/png.h"
 #include "graphics/screen.h"
 #include "platform/input.h"
-#include "platform/png.h"
 #include "platform/recording.h"
 
 void CScriptedPlatform::SetScript(std::vector<SScriptEvent> events) {

@@ -6,9 +6,9 @@
 
 #include "core/globals.h"
 #include "graphics/image.h"
+#include "graphics/pixels.h"
+#include "graphics/png.h"
 #include "graphics/screen.h"
-#include "platform/pixels.h"
-#include "platform/png.h"
 
 const char* DisplayStepFailureText(EDisplayStep step) {
   // The texts the player has always seen for these steps.
