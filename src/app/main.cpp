@@ -22,9 +22,9 @@
 #include "menus/menu.h"
 #include "platform/files.h"
 #include "platform/headless/input_script.h"
+#include "platform/headless/recording.h"
 #include "platform/headless/scripted_platform.h"
 #include "platform/instance_lock.h"
-#include "platform/recording.h"
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/sdl_platform.h"
 

@@ -29,7 +29,7 @@ const std::vector<std::string> kLayers = {
     "menus",              // forms and flow
     "game",               // level, play loop, rules, HUD; actors/
     "hints",              // game events, hints, text pages
-    "platform/headless",  // the scripted and headless back-end (tests, soak, level play)
+    "platform/headless",  // the scripted back-end (tests, soak, level play), recordings
     "audio",              // sound system and mixer
     "save",               // options, progress, high scores
     "assets",             // the registry: packs on demand, their images, fonts and effect sets
@@ -46,10 +46,9 @@ const std::vector<std::string> kLayers = {
 const std::set<std::pair<std::string, std::string>> kKnownUpArrows = {
     // The seam's input state reads the focus flag.
     {"platform/input.cpp", "core/globals.h"},
-    // The seam reaches its back-ends: the default platform, the script
-    // format of recordings, the browser's files.
+    // The seam reaches its back-ends: the default platform, the browser's
+    // files.
     {"platform/platform.cpp", "platform/headless/headless_platform.h"},
-    {"platform/recording.h", "platform/headless/input_script.h"},
     {"platform/files.cpp", "platform/web/web_files.h"},
 };
 

@@ -1,7 +1,7 @@
 // Recorded games: the format's header and commands, the recorder, and the
 // promise behind it: a recorded run, played again from its file, sees the
 // same input at the same points and shows the same frames.
-#include "platform/recording.h"
+#include "platform/headless/recording.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include "core/log.h"
 #include "graphics/png.h"
 #include "graphics/screen.h"
+#include "platform/headless/recording.h"
 #include "platform/input.h"
-#include "platform/recording.h"
 
 void CScriptedPlatform::SetScript(std::vector<SScriptEvent> events) {
   std::lock_guard<std::mutex> guard(scriptLock);
