@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "assets/resources.h"
+#include "core/input.h"
 #include "game/actors/personage.h"
 #include "game/level.h"
 #include "game/movement.h"
 #include "graphics/screen.h"
 #include "hints/game_events.h"
-#include "platform/input.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assets/resources.h"
+#include "core/input.h"
 #include "core/random.h"
 #include "effects/effect_writer.h"
 #include "game/actors/hero.h"
@@ -20,7 +21,6 @@
 #include "game/level_file.h"
 #include "graphics/screen.h"
 #include "platform/files.h"
-#include "platform/input.h"
 #include "resources/properties.h"
 #include "resources/properties_writer.h"
 #include "support/headless_fixture.h"

@@ -36,7 +36,7 @@ const std::vector<std::string> kLayers = {
     "effects",            // effect files and instances
     "graphics",           // images, blitters, fonts, text sprites, the screen, PNG files
     "resources",          // packs, tuning values, file reading
-    "core",               // game thread, log, heap counters, text encoding
+    "core",               // game thread, log, heap counters, text encoding, input state
     "platform",           // the seam
 };
 
@@ -44,8 +44,6 @@ const std::vector<std::string> kLayers = {
 // line when its arrow is mended; the test fails on a line that no longer
 // matches, so the list only shrinks.
 const std::set<std::pair<std::string, std::string>> kKnownUpArrows = {
-    // The seam's input state reads the focus flag.
-    {"platform/input.cpp", "core/globals.h"},
     // The seam reaches its back-ends: the default platform, the browser's
     // files.
     {"platform/platform.cpp", "platform/headless/headless_platform.h"},

@@ -11,6 +11,7 @@
 
 #include "assets/resources.h"
 #include "core/globals.h"
+#include "core/input.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "game/asset_names.h"
@@ -22,7 +23,6 @@
 #include "menus/menu.h"
 #include "platform/files.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/input.h"
 #include "resources/pack_writer.h"
 #include "save/game_property.h"
 #include "support/game_fixture.h"

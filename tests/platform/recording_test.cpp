@@ -15,11 +15,11 @@
 
 #include "core/game_thread.h"
 #include "core/globals.h"
+#include "core/input.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "graphics/screen.h"
 #include "platform/headless/scripted_platform.h"
-#include "platform/input.h"
 #include "platform/sdl/sdl_platform.h"
 #include "support/temp_dir.h"
 

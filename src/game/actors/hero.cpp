@@ -2,10 +2,10 @@
 
 #include "assets/resources.h"
 #include "audio/sound.h"
+#include "core/input.h"
 #include "core/random.h"
 #include "game/actors/bombs.h"
 #include "game/level.h"
-#include "platform/input.h"
 #include "resources/properties.h"
 
 namespace {

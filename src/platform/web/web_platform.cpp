@@ -11,12 +11,12 @@
 #include "app/startup.h"
 #include "core/game_thread.h"
 #include "core/globals.h"
+#include "core/input.h"
 #include "core/log.h"
 #include "graphics/screen.h"
 #include "hints/game_events.h"
 #include "menus/menu.h"
 #include "platform/files.h"
-#include "platform/input.h"
 #include "platform/sdl/sdl_keys.h"
 #include "save/game_property.h"
 
