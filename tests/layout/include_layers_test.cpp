@@ -44,10 +44,8 @@ const std::vector<std::string> kLayers = {
 // line when its arrow is mended; the test fails on a line that no longer
 // matches, so the list only shrinks.
 const std::set<std::pair<std::string, std::string>> kKnownUpArrows = {
-    // The seam reaches its back-ends: the default platform, the browser's
-    // files.
+    // The seam reaches its back-end: the default platform.
     {"platform/platform.cpp", "platform/headless/headless_platform.h"},
-    {"platform/files.cpp", "platform/web/web_files.h"},
 };
 
 fs::path SourceRoot() {
