@@ -9,9 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -38,14 +36,6 @@ const std::vector<std::string> kLayers = {
     "resources",          // packs, tuning values, file reading
     "core",               // game thread, log, heap counters, text encoding, input state
     "platform",           // the seam
-};
-
-// Arrows that still point up, each a file and what it includes. Remove a
-// line when its arrow is mended; the test fails on a line that no longer
-// matches, so the list only shrinks.
-const std::set<std::pair<std::string, std::string>> kKnownUpArrows = {
-    // The seam reaches its back-end: the default platform.
-    {"platform/platform.cpp", "platform/headless/headless_platform.h"},
 };
 
 fs::path SourceRoot() {
@@ -104,7 +94,6 @@ TEST(IncludeLayers, EveryArrowBetweenRoomsPointsDown) {
   const auto arrows = ReadArrows(root);
   ASSERT_FALSE(arrows.empty());
 
-  std::set<std::pair<std::string, std::string>> seen;
   for (const auto& a : arrows) {
     const std::string from = RoomOf(a.from);
     const std::string to = RoomOf(a.to);
@@ -114,15 +103,7 @@ TEST(IncludeLayers, EveryArrowBetweenRoomsPointsDown) {
                             << ") has no place in the layer order of " << __FILE__;
     if (from == to || Rank(from) < 0 || Rank(to) < 0) continue;
     if (Rank(to) > Rank(from)) continue;  // points down
-    if (kKnownUpArrows.count({a.from, a.to})) {
-      seen.insert({a.from, a.to});
-      continue;
-    }
     ADD_FAILURE() << a.from << " includes " << a.to << ": " << from << " stands below " << to
                   << ", so this arrow points up";
-  }
-  for (const auto& known : kKnownUpArrows) {
-    EXPECT_TRUE(seen.count(known)) << known.first << " no longer includes " << known.second
-                                   << ": remove it from the known up arrows";
   }
 }
