@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "core/screen.h"
 #include "graphics/image.h"
-#include "platform/pixels.h"
+#include "graphics/pixels.h"
+#include "graphics/screen.h"
 
 namespace {
 

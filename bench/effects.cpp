@@ -14,12 +14,12 @@
 
 #include "core/globals.h"
 #include "core/log.h"
-#include "core/screen.h"
 #include "effects/effect.h"
 #include "effects/effect_set.h"
 #include "effects/effect_writer.h"
 #include "graphics/font.h"
 #include "graphics/image_writer.h"
+#include "graphics/screen.h"
 #include "graphics/text_sprite.h"
 #include "platform/headless/headless_platform.h"
 #include "resources/pack.h"

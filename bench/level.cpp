@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "assets/resources.h"
 #include "core/globals.h"
 #include "core/random.h"
-#include "core/screen.h"
 #include "effects/effect_writer.h"
+#include "frame_memcpy.h"
 #include "game/actors/active_monsters.h"
 #include "game/actors/bombs.h"
 #include "game/actors/bosses.h"
@@ -28,14 +29,13 @@
 #include "game/level.h"
 #include "game/level_file.h"
 #include "graphics/image_writer.h"
+#include "graphics/screen.h"
 #include "platform/files.h"
 #include "platform/headless/headless_platform.h"
 #include "resources/pack.h"
 #include "resources/pack_writer.h"
 #include "resources/properties.h"
 #include "resources/properties_writer.h"
-#include "resources/resources.h"
-#include "frame_memcpy.h"
 
 namespace {
 

@@ -11,19 +11,19 @@
 #include <string>
 
 #include "app/startup.h"
+#include "assets/resources.h"
 #include "audio/clocked_output.h"
 #include "audio/sound.h"
 #include "core/globals.h"
-#include "core/screen.h"
+#include "core/input.h"
 #include "game/level.h"
 #include "game/level_file.h"
+#include "graphics/screen.h"
 #include "menus/menu.h"
 #include "platform/files.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/input.h"
 #include "resources/pack.h"
 #include "resources/properties.h"
-#include "resources/resources.h"
 #include "save/game_property.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/globals.h"
-#include "core/screen.h"
-#include "platform/headless/headless_platform.h"
 #include "frame_memcpy.h"
+#include "graphics/screen.h"
+#include "platform/headless/headless_platform.h"
 
 namespace {
 

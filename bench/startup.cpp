@@ -20,15 +20,15 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "assets/resources.h"
 #include "audio/clocked_output.h"
 #include "audio/sound.h"
 #include "core/globals.h"
-#include "core/screen.h"
+#include "graphics/screen.h"
 #include "menus/menu.h"
 #include "platform/files.h"
 #include "platform/headless/headless_platform.h"
 #include "resources/properties.h"
-#include "resources/resources.h"
 
 extern char** environ;
 

@@ -8,10 +8,10 @@
 
 #include "core/globals.h"
 #include "core/log.h"
-#include "core/screen.h"
 #include "effects/effect.h"
 #include "effects/effect_set.h"
 #include "graphics/image_writer.h"
+#include "graphics/screen.h"
 #include "platform/headless/headless_platform.h"
 #include "resources/pack.h"
 #include "resources/pack_writer.h"

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/input.h"
 #include "core/log.h"
 #include "core/random.h"
-#include "core/screen.h"
 #include "game/level.h"
 #include "game/level_file.h"
+#include "graphics/screen.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/input.h"
 #include "resources/properties.h"
 #include "resources/properties_writer.h"
 

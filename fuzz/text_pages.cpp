@@ -8,9 +8,9 @@
 
 #include "core/globals.h"
 #include "core/log.h"
-#include "core/screen.h"
 #include "graphics/font.h"
 #include "graphics/image_writer.h"
+#include "graphics/screen.h"
 #include "hints/text_pages.h"
 #include "platform/headless/headless_platform.h"
 #include "resources/pack.h"

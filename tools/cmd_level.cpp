@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "assets/resources.h"
 #include "commands.h"
 #include "game/level_file.h"
 #include "graphics/image.h"
-#include "resources/resources.h"
 #include "level_text.h"
 
 SLevelFile ReadLevelForTool(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/resources.h"
 #include "commands.h"
 #include "effects/effect_set.h"
 #include "game/asset_names.h"
@@ -16,7 +17,6 @@
 #include "graphics/image.h"
 #include "level_text.h"
 #include "platform/files.h"
-#include "resources/resources.h"
 #include "tmx/tmx_level.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "commands.h"
-#include "core/screen.h"
 #include "effects_common.h"
+#include "graphics/screen.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "assets/resources.h"
 #include "commands.h"
 #include "core/cp1251.h"
 #include "graphics/blit.h"
 #include "graphics/font.h"
 #include "graphics/image.h"
 #include "resources/pack.h"
-#include "resources/resources.h"
 
 namespace {
 

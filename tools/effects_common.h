@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "core/screen.h"
 #include "effects/effect.h"
 #include "effects/effect_set.h"
+#include "graphics/screen.h"
 #include "platform/headless/headless_platform.h"
 #include "resources/pack.h"
 #include "tool_common.h"

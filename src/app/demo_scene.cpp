@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "core/globals.h"
+#include "core/input.h"
 #include "core/log.h"
-#include "core/screen.h"
 #include "graphics/image.h"
-#include "platform/input.h"
+#include "graphics/screen.h"
 #include "platform/platform.h"
 
 namespace {

@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/demo_scene.h"
+#include "app/startup.h"
 #include "audio/clocked_output.h"
 #include "core/game_thread.h"
 #include "core/globals.h"
@@ -19,13 +22,31 @@
 #include "menus/menu.h"
 #include "platform/files.h"
 #include "platform/headless/input_script.h"
+#include "platform/headless/recording.h"
 #include "platform/headless/scripted_platform.h"
 #include "platform/instance_lock.h"
-#include "platform/recording.h"
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace {
+
+// Game mains for the game thread (SetGameMain): the editor's sessions between
+// the game's start-up and shutdown.
+void EditorGameMain() {
+  StartupObjects();
+  LoadEverything();
+  std::unique_ptr<CMenu> menu = CreateMenu();
+  RunEditorSession(*menu);
+  Shutdown(std::move(menu));
+}
+
+void PlayLevelGameMain() {
+  StartupObjects();
+  LoadEverything();
+  std::unique_ptr<CMenu> menu = CreateMenu();
+  RunPlayLevelSession(*menu);
+  Shutdown(std::move(menu));
+}
 
 const char* const USAGE =
     "Usage: zandrel [OPTION]...\n"

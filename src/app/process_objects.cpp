@@ -1,9 +1,9 @@
 // The process-wide owning pointers, defined in one file so that process exit
 // destroys them in the reverse order of these definitions: pScreen, then
 // pprAll, then pResources (whatever points into a pack goes before the pack).
-#include "core/screen.h"
+#include "assets/resources.h"
+#include "graphics/screen.h"
 #include "resources/properties.h"
-#include "resources/resources.h"
 
 std::unique_ptr<CResources> pResources;
 std::unique_ptr<CProperties> pprAll;

@@ -3,19 +3,19 @@
 #include <atomic>
 #include <memory>
 
+#include "assets/resources.h"
 #include "audio/sound.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/random.h"
-#include "core/screen.h"
 #include "effects/effect.h"
 #include "effects/effect_set.h"
 #include "graphics/image.h"
+#include "graphics/screen.h"
 #include "hints/game_events.h"
 #include "menus/menu.h"
 #include "platform/platform.h"
 #include "resources/properties.h"
-#include "resources/resources.h"
 #include "save/game_property.h"
 #include "save/stored_form.h"
 

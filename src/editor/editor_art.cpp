@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "assets/resources.h"
 #include "effects/effect_set.h"
 #include "game/asset_names.h"
 #include "game/level_file.h"
 #include "graphics/font.h"
-#include "resources/resources.h"
 
 namespace {
 

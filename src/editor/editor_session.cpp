@@ -9,25 +9,24 @@
 #include <sstream>
 #include <vector>
 
+#include "assets/resources.h"
 #include "audio/sound.h"
 #include "core/cp1251.h"
 #include "core/globals.h"
+#include "core/input.h"
 #include "core/log.h"
-#include "core/screen.h"
-#include "app/startup.h"
 #include "editor/editor_art.h"
 #include "editor/editor_model.h"
 #include "editor/editor_view.h"
 #include "game/asset_names.h"
 #include "game/level.h"
+#include "graphics/screen.h"
 #include "level_text.h"
 #include "menus/menu.h"
 #include "platform/files.h"
-#include "platform/input.h"
 #include "platform/platform.h"
 #include "resources/pack.h"
 #include "resources/properties.h"
-#include "resources/resources.h"
 
 namespace fs = std::filesystem;
 
@@ -317,20 +316,13 @@ void RunLevelEditor(CMenu& menu, const std::string& path, const SLevelFile* star
 void SetEditorFile(const std::string& path) { editorFile = path; }
 void SetPlayLevelFile(const std::string& path) { playLevelFile = path; }
 
-void EditorGameMain() {
-  StartupObjects();
-  LoadEverything();
-  std::unique_ptr<CMenu> menu = CreateMenu();
+void RunEditorSession(CMenu& menu) {
   // Without a file the new level gets a free name among the player's levels.
   if (editorFile.empty()) editorFile = FreeLevelPath("level");
-  if (!bQuit.load()) RunLevelEditor(*menu, editorFile, nullptr, "MAIN_MENU");
-  Shutdown(std::move(menu));
+  if (!bQuit.load()) RunLevelEditor(menu, editorFile, nullptr, "MAIN_MENU");
 }
 
-void PlayLevelGameMain() {
-  StartupObjects();
-  LoadEverything();
-  std::unique_ptr<CMenu> menu = CreateMenu();
+void RunPlayLevelSession(CMenu& menu) {
   std::vector<uint8_t> bytes;
   SLevelFile level;
   char caption[CAMPAIGN_CAPTION_SIZE];
@@ -338,25 +330,24 @@ void PlayLevelGameMain() {
     LogFormat("ERROR: level %s cannot be read", playLevelFile.c_str());
   } else if (ReadLevelFile(bytes.data(), bytes.size(), level) == ELevelRead::WrongMagic) {
     LogFormat("ERROR: %s is not a QXLSCR10 level", playLevelFile.c_str());
-  } else if (!bQuit.load() && BeginPlay(*menu, level, caption)) {
+  } else if (!bQuit.load() && BeginPlay(menu, level, caption)) {
     // The pause form and its options work as in the game; the run ends when
     // the level is won or lost, or the pause form leaves for the main menu.
-    while (!bQuit.load() && menu->IsRunning()) {
-      if (FormIs(*menu, kFormHints)) {
-        menu->ChangeForm(kFormGame);
-      } else if (FormIs(*menu, kFormGame)) {
-        menu->PlayLevel();
-      } else if (FormIs(*menu, "PAUSE") || FormIs(*menu, "OPTIONS")) {
+    while (!bQuit.load() && menu.IsRunning()) {
+      if (FormIs(menu, kFormHints)) {
+        menu.ChangeForm(kFormGame);
+      } else if (FormIs(menu, kFormGame)) {
+        menu.PlayLevel();
+      } else if (FormIs(menu, "PAUSE") || FormIs(menu, "OPTIONS")) {
         while (!bDisplayReady.load() && !bQuit.load()) PlatformSleep(100);
-        menu->Frame();
+        menu.Frame();
         pScreen->Present();
       } else {
         break;
       }
     }
-    EndPlay(*menu, caption);
+    EndPlay(menu, caption);
   }
-  Shutdown(std::move(menu));
 }
 
 void InstallLevelEditorHook() { SetLevelEditorHook(OpenEditorOnCampaignLevel); }

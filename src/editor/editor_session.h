@@ -28,11 +28,12 @@ void RunLevelEditor(CMenu& menu, const std::string& path, const SLevelFile* star
 // ends or is paused; the menu's form is `returnForm` afterwards.
 void PlayTestLevel(CMenu& menu, const SLevelFile& level, const char* returnForm);
 
-// Game mains for the game thread (SetGameMain): the file comes from
+// The editor's two sessions on the running game's menu, run by the program's
+// game mains between start-up and shutdown: the file comes from
 // SetEditorFile / SetPlayLevelFile.
 void SetEditorFile(const std::string& path);
-void EditorGameMain();
+void RunEditorSession(CMenu& menu);
 void SetPlayLevelFile(const std::string& path);
-void PlayLevelGameMain();
+void RunPlayLevelSession(CMenu& menu);
 // Installs F2 on level selection (a copy of the chosen level in the editor).
 void InstallLevelEditorHook();

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/screen.h"
 #include "effects/effect_set.h"
+#include "graphics/screen.h"
 
 // Base of layer instances: stepped by the screen while registered.
 class CEffectItem : public CAbstractUpdateObject {

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "core/log.h"
-#include "core/screen.h"
 #include "graphics/image.h"
+#include "graphics/screen.h"
 #include "resources/pack.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "assets/resources.h"
 #include "core/cp1251.h"
 #include "core/random.h"
-#include "core/screen.h"
 #include "effects/effect_set.h"
 #include "game/actors/bombs.h"
 #include "game/actors/bosses.h"
@@ -13,9 +13,9 @@
 #include "game/actors/hero.h"
 #include "game/asset_names.h"
 #include "game/level.h"
+#include "graphics/screen.h"
 #include "resources/pack.h"
 #include "resources/properties.h"
-#include "resources/resources.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "assets/resources.h"
 #include "audio/sound.h"
 #include "core/log.h"
 #include "core/random.h"
-#include "core/screen.h"
 #include "effects/effect_set.h"
 #include "game/actors/bosses.h"
 #include "game/actors/coins_letters.h"
@@ -19,8 +19,8 @@
 #include "game/actors/spawn.h"
 #include "game/asset_names.h"
 #include "game/movement.h"
+#include "graphics/screen.h"
 #include "resources/pack.h"
-#include "resources/resources.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // platform grid, the deletion pass and the touch detection.
 #include <cmath>
 
-#include "core/screen.h"
+#include "assets/resources.h"
+#include "core/input.h"
 #include "game/actors/personage.h"
 #include "game/level.h"
 #include "game/movement.h"
+#include "graphics/screen.h"
 #include "hints/game_events.h"
-#include "platform/input.h"
-#include "resources/resources.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // again only when the text or the font changes.
 #pragma once
 
-#include "core/screen.h"
 #include "graphics/image.h"
+#include "graphics/screen.h"
 
 class CFont;
 

@@ -2,9 +2,9 @@
 
 #include <climits>
 
+#include "assets/resources.h"
 #include "core/log.h"
 #include "resources/pack.h"
-#include "resources/resources.h"
 #include "save/game_property.h"
 #include "save/stored_form.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "core/log.h"
-#include "core/screen.h"
 #include "graphics/font.h"
 #include "graphics/image.h"
+#include "graphics/screen.h"
 #include "graphics/text_sprite.h"
 #include "resources/pack.h"
 

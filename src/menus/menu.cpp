@@ -5,20 +5,20 @@
 #include <atomic>
 #include <cstring>
 
+#include "assets/resources.h"
 #include "audio/sound.h"
 #include "core/cp1251.h"
 #include "core/globals.h"
 #include "core/log.h"
-#include "core/screen.h"
 #include "game/level.h"
 #include "game/trace.h"
 #include "graphics/blit.h"
+#include "graphics/screen.h"
 #include "graphics/text_sprite.h"
 #include "hints/text_pages.h"
 #include "menus/mouse_rect.h"
 #include "menus/pad_name_entry.h"
 #include "platform/platform.h"
-#include "resources/resources.h"
 #include "save/game_property.h"
 
 namespace {

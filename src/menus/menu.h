@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/input.h"
 #include "core/memmain.h"
 #include "effects/effect.h"
 #include "game/asset_names.h"
 #include "graphics/image.h"
-#include "platform/input.h"
 #include "save/high_scores.h"
 
 class CActorTrace;

@@ -4,19 +4,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "assets/resources.h"
 #include "core/cp1251.h"
 #include "core/log.h"
 #include "core/random.h"
-#include "core/screen.h"
 #include "effects/effect_set.h"
 #include "game/level.h"
 #include "graphics/blit.h"
 #include "graphics/font.h"
+#include "graphics/screen.h"
 #include "graphics/text_sprite.h"
 #include "hints/text_pages.h"
 #include "menus/menu.h"
 #include "resources/pack.h"
-#include "resources/resources.h"
 #include "save/game_property.h"
 
 namespace {

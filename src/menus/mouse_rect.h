@@ -2,8 +2,8 @@
 // input state about a sprite's GetRect.
 #pragma once
 
-#include "core/screen.h"
-#include "platform/input.h"
+#include "core/input.h"
+#include "graphics/screen.h"
 
 inline bool MouseInRect(const SSpriteRect& r) { return MouseInRect(SInputRect{r.left, r.top, r.right, r.bottom}); }
 inline bool ClickedInRect(const SSpriteRect& r) {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/input.h"
+#include "core/input.h"
 
 // The character step places after c in that round (step -1 is the one
 // before); a character outside it turns into 'A'.

@@ -1,7 +1,4 @@
 #include "platform/files.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/web_files.h"
-#endif
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -271,6 +269,10 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+namespace {
+std::atomic<void (*)()> fileWrittenHook{nullptr};
+}  // namespace
+
 bool WriteFileAtomic(const std::string& linkPath, const void* data, size_t size) {
   // A link (a player keeping the file elsewhere) stays a link: the new file
   // takes the place of what it points to. One whose folder is missing (a
@@ -291,14 +293,15 @@ bool WriteFileAtomic(const std::string& linkPath, const void* data, size_t size)
   ok = (std::fclose(f) == 0) && ok;
   if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) std::remove(temp.c_str());
-#ifdef __EMSCRIPTEN__
-  // In the browser a save lasts once it is back in IndexedDB, which this
+  // In the browser a save lasts once it is back in IndexedDB, which the hook
   // writes (there fsync would wait for the same, and cannot be called from
   // the page's own events).
-  if (ok) WebPlayerFileSaved();
-#endif
+  void (*const hook)() = fileWrittenHook.load();
+  if (ok && hook) hook();
   return ok;
 }
+
+void SetFileWrittenHook(void (*hook)()) { fileWrittenHook.store(hook); }
 
 namespace {
 

@@ -43,6 +43,9 @@ std::string PlayerFilePath(const std::string& fileName);
 // stays; when the folder it points into does not exist, nothing is written
 // (false, errno ENOENT) and the link stays as it is.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
+// Called after every file WriteFileAtomic has written: the browser's back-end
+// sends its player folder back to IndexedDB there. None unless set.
+void SetFileWrittenHook(void (*hook)());
 // Where a path ends after following its symbolic links (itself when it is
 // none); a dangling link gives the path it points to.
 std::string LinkTarget(const std::string& path);

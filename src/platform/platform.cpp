@@ -1,25 +1,6 @@
 #include "platform/platform.h"
 
-#include <atomic>
 #include <thread>
-
-#include "platform/headless/headless_platform.h"
-
-namespace {
-std::atomic<CPlatform*> installed{nullptr};
-
-CPlatform& DefaultPlatform() {
-  static CHeadlessPlatform* platform = new CHeadlessPlatform;
-  return *platform;
-}
-}  // namespace
-
-CPlatform& Platform() {
-  CPlatform* p = installed.load(std::memory_order_acquire);
-  return p ? *p : DefaultPlatform();
-}
-
-void SetPlatform(CPlatform* platform) { installed.store(platform, std::memory_order_release); }
 
 struct CGameThread::Impl {
   std::thread thread;

@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "assets/resources.h"
 #include "audio/sound.h"
 #include "core/game_thread.h"
 #include "core/globals.h"
+#include "core/input.h"
 #include "core/log.h"
-#include "core/screen.h"
 #include "effects/effect_writer.h"
+#include "graphics/screen.h"
 #include "menus/menu.h"
 #include "platform/files.h"
-#include "platform/input.h"
 #include "resources/pack_writer.h"
 #include "resources/properties.h"
-#include "resources/resources.h"
 #include "save/game_property.h"
 #include "support/game_fixture.h"
 #include "support/img_file.h"

@@ -9,9 +9,9 @@
 #include "audio/audio_output.h"
 #include "audio/mixer.h"
 #include "core/globals.h"
+#include "core/input.h"
 #include "core/log.h"
 #include "platform/files.h"
-#include "platform/input.h"
 #include "save/game_property.h"
 #include "support/temp_dir.h"
 

@@ -18,7 +18,7 @@
 
 #include "app/demo_scene.h"
 #include "e2e/e2e_support.h"
-#include "platform/png.h"
+#include "graphics/png.h"
 #include "support/temp_dir.h"
 
 namespace {

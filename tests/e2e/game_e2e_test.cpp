@@ -16,7 +16,7 @@
 #include "game/asset_names.h"
 #include "game/level_file.h"
 #include "graphics/image_writer.h"
-#include "platform/png.h"
+#include "graphics/png.h"
 #include "resources/pack_writer.h"
 #include "resources/properties_writer.h"
 #include "save/stored_form.h"

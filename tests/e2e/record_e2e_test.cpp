@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
-#include "platform/png.h"
+#include "graphics/png.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "assets/resources.h"
 #include "core/log.h"
 #include "effects/effect_set.h"
 #include "effects/effect_writer.h"
 #include "graphics/font.h"
 #include "graphics/image.h"
 #include "resources/data_root_fixture.h"
-#include "resources/resources.h"
 #include "support/img_file.h"
 
 namespace {

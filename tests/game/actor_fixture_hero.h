@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "assets/resources.h"
 #include "audio/audio_fixtures.h"
 #include "audio/audio_output.h"
 #include "audio/mixer.h"
 #include "audio/sound.h"
+#include "core/input.h"
 #include "core/random.h"
 #include "effects/effect_writer.h"
 #include "game/actors/personage.h"
@@ -24,11 +26,9 @@
 #include "game/level.h"
 #include "game/level_file.h"
 #include "platform/files.h"
-#include "platform/input.h"
 #include "resources/pack_writer.h"
 #include "resources/properties.h"
 #include "resources/properties_writer.h"
-#include "resources/resources.h"
 #include "save/game_property.h"
 #include "support/headless_screen_fixture.h"
 #include "support/img_file.h"

@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "assets/resources.h"
+#include "core/input.h"
 #include "core/random.h"
 #include "effects/effect_writer.h"
-#include "core/screen.h"
 #include "game/actors/hero.h"
 #include "game/actors/personage.h"
 #include "game/asset_names.h"
 #include "game/level.h"
 #include "game/level_file.h"
+#include "graphics/screen.h"
 #include "platform/files.h"
-#include "platform/input.h"
 #include "resources/properties.h"
 #include "resources/properties_writer.h"
-#include "resources/resources.h"
 #include "support/headless_fixture.h"
 #include "support/img_file.h"
 #include "support/temp_dir.h"

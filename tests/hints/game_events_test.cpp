@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "assets/resources.h"
 #include "core/log.h"
 #include "resources/pack.h"
 #include "resources/pack_writer.h"
-#include "resources/resources.h"
 #include "save/game_property.h"
 #include "save/player_files.h"
 

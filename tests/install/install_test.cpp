@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png.h"
+#include "graphics/png.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -9,9 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -29,40 +27,15 @@ const std::vector<std::string> kLayers = {
     "menus",              // forms and flow
     "game",               // level, play loop, rules, HUD; actors/
     "hints",              // game events, hints, text pages
-    "platform/headless",  // the scripted and headless back-end (tests, soak, level play)
+    "platform/headless",  // the scripted back-end (tests, soak, level play), recordings
     "audio",              // sound system and mixer
     "save",               // options, progress, high scores
+    "assets",             // the registry: packs on demand, their images, fonts and effect sets
     "effects",            // effect files and instances
-    "graphics",           // images, blitters, fonts, text sprites
-    "resources",          // packs, registry, tuning values
-    "core",               // game thread, log, heap counters, text encoding, screen
+    "graphics",           // images, blitters, fonts, text sprites, the screen, PNG files
+    "resources",          // packs, tuning values, file reading
+    "core",               // game thread, log, heap counters, text encoding, input state
     "platform",           // the seam
-};
-
-// Arrows that still point up, each a file and what it includes. Remove a
-// line when its arrow is mended; the test fails on a line that no longer
-// matches, so the list only shrinks.
-const std::set<std::pair<std::string, std::string>> kKnownUpArrows = {
-    // The registry owns images, fonts and effect sets.
-    {"resources/resources.cpp", "effects/effect_set.h"},
-    {"resources/resources.cpp", "graphics/font.h"},
-    {"resources/resources.cpp", "graphics/image.h"},
-    // The screen draws through the blitters and holds images.
-    {"core/screen.h", "graphics/image.h"},
-    {"core/screen.cpp", "graphics/blit.h"},
-    // The seam's helpers log, set the focus flag and convert pictures.
-    {"platform/input.cpp", "core/globals.h"},
-    {"platform/pixels.cpp", "core/screen.h"},
-    {"platform/pixels.cpp", "graphics/image.h"},
-    {"platform/png.cpp", "core/log.h"},
-    {"platform/png_writer.cpp", "core/log.h"},
-    // The seam reaches its back-ends: the default platform, the script
-    // format of recordings, the browser's files.
-    {"platform/platform.cpp", "platform/headless/headless_platform.h"},
-    {"platform/recording.h", "platform/headless/input_script.h"},
-    {"platform/files.cpp", "platform/web/web_files.h"},
-    // The editor's session starts and stops the game's objects as game_main does.
-    {"editor/editor_session.cpp", "app/startup.h"},
 };
 
 fs::path SourceRoot() {
@@ -121,7 +94,6 @@ TEST(IncludeLayers, EveryArrowBetweenRoomsPointsDown) {
   const auto arrows = ReadArrows(root);
   ASSERT_FALSE(arrows.empty());
 
-  std::set<std::pair<std::string, std::string>> seen;
   for (const auto& a : arrows) {
     const std::string from = RoomOf(a.from);
     const std::string to = RoomOf(a.to);
@@ -131,15 +103,7 @@ TEST(IncludeLayers, EveryArrowBetweenRoomsPointsDown) {
                             << ") has no place in the layer order of " << __FILE__;
     if (from == to || Rank(from) < 0 || Rank(to) < 0) continue;
     if (Rank(to) > Rank(from)) continue;  // points down
-    if (kKnownUpArrows.count({a.from, a.to})) {
-      seen.insert({a.from, a.to});
-      continue;
-    }
     ADD_FAILURE() << a.from << " includes " << a.to << ": " << from << " stands below " << to
                   << ", so this arrow points up";
-  }
-  for (const auto& known : kKnownUpArrows) {
-    EXPECT_TRUE(seen.count(known)) << known.first << " no longer includes " << known.second
-                                   << ": remove it from the known up arrows";
   }
 }

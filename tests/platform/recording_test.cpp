@@ -1,7 +1,7 @@
 // Recorded games: the format's header and commands, the recorder, and the
 // promise behind it: a recorded run, played again from its file, sees the
 // same input at the same points and shows the same frames.
-#include "platform/recording.h"
+#include "platform/headless/recording.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,11 @@
 
 #include "core/game_thread.h"
 #include "core/globals.h"
+#include "core/input.h"
 #include "core/log.h"
 #include "core/random.h"
-#include "core/screen.h"
+#include "graphics/screen.h"
 #include "platform/headless/scripted_platform.h"
-#include "platform/input.h"
 #include "platform/sdl/sdl_platform.h"
 #include "support/temp_dir.h"
 

@@ -7,10 +7,10 @@
 
 #include "core/game_thread.h"
 #include "core/globals.h"
+#include "core/input.h"
 #include "core/log.h"
-#include "core/screen.h"
-#include "platform/input.h"
-#include "platform/png.h"
+#include "graphics/png.h"
+#include "graphics/screen.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/globals.h"
-#include "platform/input.h"
+#include "core/input.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/input.h"
+#include "core/input.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include "core/game_thread.h"
 #include "core/globals.h"
+#include "core/input.h"
 #include "core/log.h"
-#include "core/screen.h"
+#include "graphics/png.h"
+#include "graphics/screen.h"
 #include "platform/files.h"
-#include "platform/input.h"
-#include "platform/png.h"
 #include "platform/sdl/window_icon.h"
 #include "support/temp_dir.h"
 

@@ -9,13 +9,13 @@
 #include <fstream>
 #include <string>
 
+#include "assets/resources.h"
 #include "audio/sound.h"
 #include "core/globals.h"
-#include "core/screen.h"
+#include "core/input.h"
+#include "graphics/screen.h"
 #include "platform/files.h"
-#include "platform/input.h"
 #include "resources/properties.h"
-#include "resources/resources.h"
 #include "support/hooked_platform.h"
 #include "support/temp_dir.h"
 

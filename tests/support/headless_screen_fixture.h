@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "core/screen.h"
+#include "graphics/screen.h"
 #include "support/headless_fixture.h"
 
 class HeadlessScreenTest : public HeadlessTest {

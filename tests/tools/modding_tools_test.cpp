@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "assets/resources.h"
 #include "core/log.h"
 #include "effects/effect_set.h"
 #include "effects/effect_writer.h"
 #include "game/level_file.h"
 #include "graphics/image_writer.h"
+#include "graphics/png.h"
 #include "platform/files.h"
-#include "platform/png.h"
 #include "resources/pack.h"
 #include "resources/pack_writer.h"
-#include "resources/resources.h"
 #include "support/temp_dir.h"
 #include "tools/tool_runner.h"
 

@@ -4,20 +4,20 @@
 #include <filesystem>
 #include <memory>
 
+#include "assets/resources.h"
 #include "audio/audio_output.h"
 #include "audio/clocked_output.h"
 #include "audio/sound.h"
 #include "core/cp1251.h"
 #include "core/globals.h"
+#include "core/input.h"
 #include "core/random.h"
-#include "core/screen.h"
 #include "game/level.h"
 #include "game/trace.h"
+#include "graphics/screen.h"
 #include "platform/files.h"
 #include "platform/headless/scripted_platform.h"
-#include "platform/input.h"
 #include "resources/properties.h"
-#include "resources/resources.h"
 #include "save/game_property.h"
 
 namespace {

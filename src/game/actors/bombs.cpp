@@ -1,8 +1,8 @@
 #include "game/actors/bombs.h"
 
+#include "assets/resources.h"
 #include "audio/sound.h"
 #include "game/level.h"
-#include "resources/resources.h"
 
 namespace {
 

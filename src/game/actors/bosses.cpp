@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/resources.h"
 #include "audio/sound.h"
 #include "core/random.h"
 #include "game/actors/active_monsters.h"
@@ -12,7 +13,6 @@
 #include "game/actors/monsters.h"
 #include "game/level.h"
 #include "resources/properties.h"
-#include "resources/resources.h"
 
 namespace {
 

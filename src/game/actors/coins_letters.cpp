@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "assets/resources.h"
 #include "audio/sound.h"
 #include "core/random.h"
 #include "game/actors/hero.h"
 #include "game/level.h"
 #include "hints/game_events.h"
 #include "resources/properties.h"
-#include "resources/resources.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "game/actors/fireballs.h"
 
+#include "assets/resources.h"
 #include "game/actors/hero.h"
 #include "game/level.h"
-#include "resources/resources.h"
 
 namespace {
 

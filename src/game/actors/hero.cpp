@@ -1,12 +1,12 @@
 #include "game/actors/hero.h"
 
+#include "assets/resources.h"
 #include "audio/sound.h"
+#include "core/input.h"
 #include "core/random.h"
 #include "game/actors/bombs.h"
 #include "game/level.h"
-#include "platform/input.h"
 #include "resources/properties.h"
-#include "resources/resources.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "assets/resources.h"
 #include "audio/sound.h"
 #include "core/random.h"
 #include "game/actors/bombs.h"
 #include "game/actors/hero.h"
 #include "game/level.h"
 #include "resources/properties.h"
-#include "resources/resources.h"
 
 CEffectSet* MonstersEffects() { return pResources ? pResources->GetMonstersEffects() : nullptr; }
 

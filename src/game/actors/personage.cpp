@@ -1,8 +1,8 @@
 #include "game/actors/personage.h"
 
-#include "core/screen.h"
 #include "effects/effect_set.h"
 #include "game/level.h"
+#include "graphics/screen.h"
 #include "resources/properties.h"
 
 CPersonage::CPersonage(CLevel* level, uint8_t kind) : level(level), kind(kind) {

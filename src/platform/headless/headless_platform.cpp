@@ -4,9 +4,9 @@
 #include <iterator>
 #include <thread>
 
-#include "core/screen.h"
 #include "graphics/image.h"
-#include "platform/pixels.h"
+#include "graphics/pixels.h"
+#include "graphics/screen.h"
 
 CHeadlessPlatform::CHeadlessPlatform() : frame(SCREEN_WIDTH * SCREEN_HEIGHT, 0xFFFF) {}
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/input.h"
+#include "core/input.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "audio/audio_output.h"
 #include "core/game_thread.h"
 #include "core/globals.h"
+#include "core/input.h"
 #include "core/log.h"
-#include "core/screen.h"
-#include "platform/input.h"
-#include "platform/png.h"
-#include "platform/recording.h"
+#include "graphics/png.h"
+#include "graphics/screen.h"
+#include "platform/headless/recording.h"
 
 void CScriptedPlatform::SetScript(std::vector<SScriptEvent> events) {
   std::lock_guard<std::mutex> guard(scriptLock);

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "core/globals.h"
-#include "core/screen.h"
 #include "graphics/image.h"
-#include "platform/pixels.h"
-#include "platform/png.h"
+#include "graphics/pixels.h"
+#include "graphics/png.h"
+#include "graphics/screen.h"
 
 const char* DisplayStepFailureText(EDisplayStep step) {
   // The texts the player has always seen for these steps.

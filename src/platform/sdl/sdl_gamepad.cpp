@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "core/input.h"
 #include "core/log.h"
-#include "platform/input.h"
 
 namespace {
 

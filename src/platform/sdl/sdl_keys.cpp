@@ -1,6 +1,6 @@
 #include "platform/sdl/sdl_keys.h"
 
-#include "platform/input.h"
+#include "core/input.h"
 
 namespace {
 

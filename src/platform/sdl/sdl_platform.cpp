@@ -11,11 +11,11 @@
 
 #include "core/game_thread.h"
 #include "core/globals.h"
+#include "core/input.h"
 #include "core/log.h"
-#include "core/screen.h"
+#include "graphics/screen.h"
 #include "platform/files.h"
 #include "platform/headless/scripted_platform.h"
-#include "platform/input.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/x11_window_watch.h"

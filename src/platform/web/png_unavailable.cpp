@@ -1,7 +1,7 @@
 // The page has no libpng: screenshots and captured frames are a desktop
 // matter (F12 saves into a folder the player cannot open from the page).
 #include "core/log.h"
-#include "platform/png.h"
+#include "graphics/png.h"
 
 bool ReadPng(const std::string& path, SRgbPicture&) {
   LogMessageFormat("WARNING: %s not read: no PNG pictures in the browser", path.c_str());

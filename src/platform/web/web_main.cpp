@@ -14,6 +14,7 @@
 int main() {
   WebLoadPlayerFolder();
   SetPlayerFolder(kWebPlayerFolder);
+  SetFileWrittenHook(WebPlayerFileSaved);
   // The console is the page's log.
   LogOpen("/dev/stdout");
   SetDataRoot("/");

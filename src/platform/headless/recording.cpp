@@ -1,4 +1,4 @@
-#include "platform/recording.h"
+#include "platform/headless/recording.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "resources/resources.h"
+#include "assets/resources.h"
 
 #include <cstdio>
 

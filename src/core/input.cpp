@@ -1,4 +1,4 @@
-#include "platform/input.h"
+#include "core/input.h"
 
 #include "core/globals.h"
 #include "platform/platform.h"

@@ -1,4 +1,4 @@
-#include "platform/png.h"
+#include "graphics/png.h"
 
 #ifndef __EMSCRIPTEN__  // the browser build has no libpng: platform/web/png_unavailable.cpp
 #include <png.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/log.h"
-#include "platform/pixels.h"
+#include "graphics/pixels.h"
 
 #ifndef __EMSCRIPTEN__
 bool ReadPng(const std::string& path, SRgbPicture& picture) {

@@ -1,4 +1,4 @@
-#include "platform/input.h"
+#include "core/input.h"
 
 #include <gtest/gtest.h>
 

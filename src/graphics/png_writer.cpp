@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "core/log.h"
+#include "graphics/png.h"
 #include "platform/files.h"
-#include "platform/png.h"
 
 bool WritePng(const std::string& path, const SRgbPicture& picture) {
   if (picture.width <= 0 || picture.height <= 0 ||

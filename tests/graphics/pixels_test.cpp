@@ -1,4 +1,4 @@
-#include "platform/pixels.h"
+#include "graphics/pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "core/screen.h"
 #include "graphics/image.h"
+#include "graphics/screen.h"
 #include "platform/headless/headless_platform.h"
 
 namespace {

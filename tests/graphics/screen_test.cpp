@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/log.h"
-#include "core/screen.h"
+#include "graphics/screen.h"
 #include "support/headless_fixture.h"
 
 namespace {

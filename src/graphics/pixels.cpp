@@ -1,9 +1,9 @@
-#include "platform/pixels.h"
+#include "graphics/pixels.h"
 
 #include <cstring>
 
-#include "core/screen.h"
 #include "graphics/image.h"
+#include "graphics/screen.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

@@ -1,4 +1,4 @@
-#include "core/screen.h"
+#include "graphics/screen.h"
 
 #include <algorithm>
 #include <climits>

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "assets/resources.h"
 #include "core/log.h"
 #include "graphics/image.h"
 #include "graphics/image_writer.h"
 #include "resources/data_root_fixture.h"
 #include "resources/pack.h"
 #include "resources/pack_writer.h"
-#include "resources/resources.h"
 #include "tools/tool_runner.h"
 
 namespace {
