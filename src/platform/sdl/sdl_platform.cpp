@@ -232,34 +232,7 @@ void CSdlPlatform::HandleEvent(const SDL_Event& e) {
   if (windowGone_) return;
   if (pads_.HandleEvent(e)) return;
   if (e.type >= eventBase_ && e.type < eventBase_ + EVENT_COUNT && eventBase_) {
-    switch (e.type - eventBase_) {
-      case EVENT_CLOSE:
-        Close();
-        break;
-      case EVENT_STEER:
-        if (!pointerInside_) TrackPointerOutside();
-        OnSteer(cursorX_.load(), cursorY_.load());
-        break;
-      case EVENT_FRAME:
-        display_.Present(false);
-        // A recorded game follows the pointer outside the window too.
-        if (recording_ && !pointerInside_) TrackPointerOutside();
-        break;
-      case EVENT_WARP:
-        warpPending_.store(false);
-        WarpCursor();
-        break;
-      case EVENT_TOGGLE: {
-        bool ok = RebuildDisplay();
-        {
-          std::lock_guard<std::mutex> guard(toggleLock_);
-          toggleRunning_ = false;
-        }
-        toggleWake_.notify_all();
-        if (!ok) return;
-        break;
-      }
-    }
+    HandleOwnEvent(e.type - eventBase_);
     return;
   }
   switch (e.type) {
@@ -267,129 +240,173 @@ void CSdlPlatform::HandleEvent(const SDL_Event& e) {
       PlayerClose();
       break;
     case SDL_WINDOWEVENT:
-      switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          PlayerClose();
-          break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN:
-          // A recorded game hears of it through the focus loss that goes with it.
-          minimised_ = true;
-          if (!timeline_) bAppActive.store(0);
-          break;
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          minimised_ = false;
-          if (!timeline_) bAppActive.store(1);
-          break;
-        case SDL_WINDOWEVENT_MOVED:
-          if (bWindowed.load() && bDisplayReady.load()) {
-            windowX_ = e.window.data1;
-            windowY_ = e.window.data2;
-            havePosition_ = true;
-          }
-          break;
-        case SDL_WINDOWEVENT_EXPOSED:
-          display_.Present(true);
-          break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          focused_ = true;
-          foreground_.store(true);
-          if (recording_)
-            Feed(LiveEvent(EScriptAction::Focus, 0, true));
-          else if (!timeline_)
-            OnActivateApp(true);
-          pads_.SetFocus(true);
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          focused_ = false;
-          foreground_.store(false);
-          pads_.SetFocus(false);
-          if (recording_)
-            Feed(LiveEvent(EScriptAction::Focus, 0, false));
-          else if (!timeline_)
-            OnActivateApp(false);
-          break;
-        case SDL_WINDOWEVENT_ENTER:
-          pointerInside_ = true;
-          break;
-        case SDL_WINDOWEVENT_LEAVE:
-          // No more motion events: from here on the position comes from the
-          // desktop, or is taken as outside the picture.
-          pointerInside_ = false;
-          TrackPointerOutside();
-          break;
-        default:
-          break;
-      }
+      HandleWindowEvent(e.window);
       break;
-    case SDL_KEYDOWN: {
-      SDL_Scancode sc = e.key.keysym.scancode;
-      bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-      if (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)) {
-        if (e.key.repeat) break;
-        if (!timeline_) {
-          if (bAppActive.load() && bDisplayReady.load()) ToggleDisplay();
-        } else if (focused_ && !minimised_) {
-          // Done when the game stands at its next sleep.
-          std::lock_guard<std::mutex> guard(toggleLock_);
-          toggleWanted_ = true;
-        }
-        break;
-      }
-      if (alt && sc == SDL_SCANCODE_F4) {
-        PlayerClose();
-        break;
-      }
-      // Keys pressed with Alt belong to the system, not to the game.
-      if (alt) break;
-      if (sc == SDL_SCANCODE_F12 && !e.key.repeat) SaveScreenshot();
-      if (uint32_t vk = VirtualKeyFromSdl(e.key.keysym)) {
-        // The release gives the same code, whatever NumLock or the layout
-        // did in between.
-        if (sc > SDL_SCANCODE_UNKNOWN && sc < SDL_NUM_SCANCODES) pressedVk_[sc] = vk;
-        if (recording_)
-          Feed(LiveEvent(EScriptAction::Key, vk, true));
-        else if (!timeline_)
-          OnKey(vk, true);
-      }
+    case SDL_KEYDOWN:
+      HandleKeyDown(e.key);
       break;
-    }
-    case SDL_KEYUP: {
-      // Releases always arrive, Alt or not, so no key stays held.
-      SDL_Scancode sc = e.key.keysym.scancode;
-      uint32_t vk = 0;
-      if (sc > SDL_SCANCODE_UNKNOWN && sc < SDL_NUM_SCANCODES) std::swap(vk, pressedVk_[sc]);
-      if (!vk) vk = VirtualKeyFromSdl(e.key.keysym);
-      if (!vk) break;
-      if (recording_)
-        Feed(LiveEvent(EScriptAction::Key, vk, false));
-      else if (!timeline_)
-        OnKey(vk, false);
+    case SDL_KEYUP:
+      HandleKeyUp(e.key);
       break;
-    }
     case SDL_MOUSEMOTION:
       MouseMovedTo(e.motion.x, e.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      MouseMovedTo(e.button.x, e.button.y);
-      bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
-      bool left = e.button.button == SDL_BUTTON_LEFT;
-      if (recording_)
-        Feed(LiveEvent(left ? EScriptAction::LeftButton : EScriptAction::RightButton, 0, down));
-      else if (!timeline_ && left)
-        OnLeftButton(down);
-      else if (!timeline_)
-        OnRightButton(down);
+    case SDL_MOUSEBUTTONUP:
+      HandleMouseButton(e.button);
       break;
-    }
     default:
       break;
   }
+}
+
+void CSdlPlatform::HandleOwnEvent(uint32_t kind) {
+  switch (kind) {
+    case EVENT_CLOSE:
+      Close();
+      break;
+    case EVENT_STEER:
+      if (!pointerInside_) TrackPointerOutside();
+      OnSteer(cursorX_.load(), cursorY_.load());
+      break;
+    case EVENT_FRAME:
+      display_.Present(false);
+      // A recorded game follows the pointer outside the window too.
+      if (recording_ && !pointerInside_) TrackPointerOutside();
+      break;
+    case EVENT_WARP:
+      warpPending_.store(false);
+      WarpCursor();
+      break;
+    case EVENT_TOGGLE: {
+      bool ok = RebuildDisplay();
+      {
+        std::lock_guard<std::mutex> guard(toggleLock_);
+        toggleRunning_ = false;
+      }
+      toggleWake_.notify_all();
+      if (!ok) return;
+      break;
+    }
+  }
+}
+
+void CSdlPlatform::HandleWindowEvent(const SDL_WindowEvent& w) {
+  switch (w.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      PlayerClose();
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      // A recorded game hears of it through the focus loss that goes with it.
+      minimised_ = true;
+      if (!timeline_) bAppActive.store(0);
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      minimised_ = false;
+      if (!timeline_) bAppActive.store(1);
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+      if (bWindowed.load() && bDisplayReady.load()) {
+        windowX_ = w.data1;
+        windowY_ = w.data2;
+        havePosition_ = true;
+      }
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      display_.Present(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      focused_ = true;
+      foreground_.store(true);
+      if (recording_)
+        Feed(LiveEvent(EScriptAction::Focus, 0, true));
+      else if (!timeline_)
+        OnActivateApp(true);
+      pads_.SetFocus(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      focused_ = false;
+      foreground_.store(false);
+      pads_.SetFocus(false);
+      if (recording_)
+        Feed(LiveEvent(EScriptAction::Focus, 0, false));
+      else if (!timeline_)
+        OnActivateApp(false);
+      break;
+    case SDL_WINDOWEVENT_ENTER:
+      pointerInside_ = true;
+      break;
+    case SDL_WINDOWEVENT_LEAVE:
+      // No more motion events: from here on the position comes from the
+      // desktop, or is taken as outside the picture.
+      pointerInside_ = false;
+      TrackPointerOutside();
+      break;
+    default:
+      break;
+  }
+}
+
+void CSdlPlatform::HandleKeyDown(const SDL_KeyboardEvent& k) {
+  SDL_Scancode sc = k.keysym.scancode;
+  bool alt = (k.keysym.mod & KMOD_ALT) != 0;
+  if (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)) {
+    if (k.repeat) return;
+    if (!timeline_) {
+      if (bAppActive.load() && bDisplayReady.load()) ToggleDisplay();
+    } else if (focused_ && !minimised_) {
+      // Done when the game stands at its next sleep.
+      std::lock_guard<std::mutex> guard(toggleLock_);
+      toggleWanted_ = true;
+    }
+    return;
+  }
+  if (alt && sc == SDL_SCANCODE_F4) {
+    PlayerClose();
+    return;
+  }
+  // Keys pressed with Alt belong to the system, not to the game.
+  if (alt) return;
+  if (sc == SDL_SCANCODE_F12 && !k.repeat) SaveScreenshot();
+  if (uint32_t vk = VirtualKeyFromSdl(k.keysym)) {
+    // The release gives the same code, whatever NumLock or the layout
+    // did in between.
+    if (sc > SDL_SCANCODE_UNKNOWN && sc < SDL_NUM_SCANCODES) pressedVk_[sc] = vk;
+    if (recording_)
+      Feed(LiveEvent(EScriptAction::Key, vk, true));
+    else if (!timeline_)
+      OnKey(vk, true);
+  }
+}
+
+void CSdlPlatform::HandleKeyUp(const SDL_KeyboardEvent& k) {
+  // Releases always arrive, Alt or not, so no key stays held.
+  SDL_Scancode sc = k.keysym.scancode;
+  uint32_t vk = 0;
+  if (sc > SDL_SCANCODE_UNKNOWN && sc < SDL_NUM_SCANCODES) std::swap(vk, pressedVk_[sc]);
+  if (!vk) vk = VirtualKeyFromSdl(k.keysym);
+  if (!vk) return;
+  if (recording_)
+    Feed(LiveEvent(EScriptAction::Key, vk, false));
+  else if (!timeline_)
+    OnKey(vk, false);
+}
+
+void CSdlPlatform::HandleMouseButton(const SDL_MouseButtonEvent& b) {
+  MouseMovedTo(b.x, b.y);
+  bool down = b.type == SDL_MOUSEBUTTONDOWN;
+  if (b.button != SDL_BUTTON_LEFT && b.button != SDL_BUTTON_RIGHT) return;
+  bool left = b.button == SDL_BUTTON_LEFT;
+  if (recording_)
+    Feed(LiveEvent(left ? EScriptAction::LeftButton : EScriptAction::RightButton, 0, down));
+  else if (!timeline_ && left)
+    OnLeftButton(down);
+  else if (!timeline_)
+    OnRightButton(down);
 }
 
 void CSdlPlatform::PlayerClose() {

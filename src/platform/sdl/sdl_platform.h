@@ -99,6 +99,12 @@ public:
   void JoinHelperThread(CGameThread& thread) override;
 
 private:
+  // The event loop's handlers, one a kind of event.
+  void HandleOwnEvent(uint32_t kind);  // the messages the game thread posts
+  void HandleWindowEvent(const SDL_WindowEvent& w);
+  void HandleKeyDown(const SDL_KeyboardEvent& k);
+  void HandleKeyUp(const SDL_KeyboardEvent& k);
+  void HandleMouseButton(const SDL_MouseButtonEvent& b);
   void ShowDisplayError(const char* text);
   void PostOwnEvent(uint32_t type);
   void MouseMovedTo(int windowX, int windowY);
