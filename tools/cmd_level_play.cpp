@@ -28,21 +28,26 @@ uint32_t ParseTime(const std::string& text, const char* what) {
   return static_cast<uint32_t>(v);
 }
 
-}  // namespace
+// What the command line asks for: the run itself and where its outputs go.
+struct SLevelPlayArgs {
+  SLevelRun run;
+  std::string tracePath;
+  std::string audioPath;
+};
 
-void RunLevelPlay(SArgs& args) {
+SLevelPlayArgs ReadLevelPlayArgs(SArgs& args) {
+  SLevelPlayArgs out;
   UseDataRoot(args.TakeOption("--data"));
   const std::string msText = args.TakeOption("--ms");
   const std::string scriptPath = args.TakeOption("--script");
   const std::string seedText = args.TakeOption("--seed");
-  const std::string tracePath = args.TakeOption("--trace");
-  const std::string audioPath = args.TakeOption("--audio");
+  out.tracePath = args.TakeOption("--trace");
+  out.audioPath = args.TakeOption("--audio");
   // "all" draws every frame and renders the music nobody hears, the old way
   // (for comparisons); a value, not a flag, so that both ways parse alike.
   const std::string renderMode = args.TakeOption("--render");
   if (!renderMode.empty() && renderMode != "seen" && renderMode != "all")
     Fail("--render is seen or all: " + renderMode);
-  const bool renderAll = renderMode == "all";
   std::vector<std::pair<uint32_t, std::string>> shots;
   for (;;) {
     auto it = std::find(args.positional.begin(), args.positional.end(), "--screenshot-at");
@@ -54,7 +59,8 @@ void RunLevelPlay(SArgs& args) {
   ExpectCount(args, 1, kUsage);
   if (msText.empty()) Fail(std::string("--ms T is required; usage: ") + kUsage);
   const uint32_t limit = ParseTime(msText, "--ms");
-  if (!audioPath.empty() && limit > kMaxAudioMs) Fail("--audio keeps at most 600000 ms of sound; give a shorter --ms");
+  if (!out.audioPath.empty() && limit > kMaxAudioMs)
+    Fail("--audio keeps at most 600000 ms of sound; give a shorter --ms");
   uint32_t seed = 1;
   if (!seedText.empty()) {
     errno = 0;
@@ -69,63 +75,81 @@ void RunLevelPlay(SArgs& args) {
     std::string error;
     if (!ParseInputScript(std::string(bytes.begin(), bytes.end()), script, error)) Fail(scriptPath + ": " + error);
   }
-  SLevelRun run;
+  SLevelRun& run = out.run;
   run.levelPath = args.positional[0];
   run.levelBytes = ReadDiskFile(run.levelPath);
   run.limitMs = limit;
   run.seed = seed;
   run.script = std::move(script);
   run.screenshots = shots;
-  run.needSound = !audioPath.empty();
-  run.renderAll = renderAll;
-  // A run that fails before its trace is whole leaves no trace behind.
-  struct STrace {
-    FILE* file = nullptr;
-    std::string path;
-    ~STrace() {
-      if (!file) return;
-      std::fclose(file);
-      RemovePartialOutput(path);
-    }
-  } traceFile;
-  if (!tracePath.empty()) {
-    traceFile.file = std::fopen(tracePath.c_str(), "wb");
-    if (!traceFile.file) Fail("cannot write " + tracePath + ": " + std::strerror(errno));
-    traceFile.path = tracePath;
+  run.needSound = !out.audioPath.empty();
+  run.renderAll = renderMode == "all";
+  return out;
+}
+
+// The --trace file. A run that fails before its trace is whole leaves no
+// trace behind; a whole one has every row and its close checked, so that a
+// full disk is a failed run.
+class CTraceOutput {
+public:
+  explicit CTraceOutput(const std::string& path) : path_(path) {
+    if (path_.empty()) return;
+    file_ = std::fopen(path_.c_str(), "wb");
+    if (!file_) Fail("cannot write " + path_ + ": " + std::strerror(errno));
   }
-  run.trace = traceFile.file;
+  ~CTraceOutput() {
+    if (!file_) return;
+    std::fclose(file_);
+    RemovePartialOutput(path_);
+  }
+  CTraceOutput(const CTraceOutput&) = delete;
+  CTraceOutput& operator=(const CTraceOutput&) = delete;
+  FILE* File() const { return file_; }
+  void Finish() {
+    if (!file_) return;
+    errno = 0;
+    bool whole = std::fflush(file_) == 0 && !std::ferror(file_);
+    int why = errno;
+    if (std::fclose(file_) != 0 && whole) {
+      whole = false;
+      why = errno;
+    }
+    file_ = nullptr;
+    if (!whole) {
+      RemovePartialOutput(path_);
+      Fail("cannot write " + path_ + (why ? std::string(": ") + std::strerror(why) : std::string()));
+    }
+  }
+
+private:
+  std::string path_;
+  FILE* file_ = nullptr;
+};
+
+}  // namespace
+
+void RunLevelPlay(SArgs& args) {
+  SLevelPlayArgs a = ReadLevelPlayArgs(args);
+  CTraceOutput trace(a.tracePath);
+  a.run.trace = trace.File();
   // --audio keeps what the output pulls: the game's mix, as a device plays it.
   std::vector<int16_t> heard;
-  if (!audioPath.empty())
-    run.audioSink = [&heard](const int16_t* frames, size_t count) {
+  if (!a.audioPath.empty())
+    a.run.audioSink = [&heard](const int16_t* frames, size_t count) {
       heard.insert(heard.end(), frames, frames + count * CMixer::kChannels);
     };
   SLevelRunResult result;
   try {
-    result = RunLevelFile(run);
+    result = RunLevelFile(a.run);
   } catch (const CLevelRunError& e) {
     std::string message = e.what();
-    if (message == "cannot write the trace") message = "cannot write " + tracePath;
+    if (message == "cannot write the trace") message = "cannot write " + a.tracePath;
     Fail(message);
   }
-  if (traceFile.file) {
-    // Every row and the close checked: a full disk is a failed run.
-    errno = 0;
-    bool whole = std::fflush(traceFile.file) == 0 && !std::ferror(traceFile.file);
-    int why = errno;
-    if (std::fclose(traceFile.file) != 0 && whole) {
-      whole = false;
-      why = errno;
-    }
-    traceFile.file = nullptr;
-    if (!whole) {
-      RemovePartialOutput(tracePath);
-      Fail("cannot write " + tracePath + (why ? std::string(": ") + std::strerror(why) : std::string()));
-    }
-  }
+  trace.Finish();
   std::printf("playState=%d score=%d lives=%d\n", result.playState, result.score, result.lives);
-  if (!audioPath.empty()) {
-    if (!WriteWavFile(audioPath, heard, CMixer::kChannels, CMixer::kRate)) Fail("cannot write " + audioPath);
+  if (!a.audioPath.empty()) {
+    if (!WriteWavFile(a.audioPath, heard, CMixer::kChannels, CMixer::kRate)) Fail("cannot write " + a.audioPath);
     PrintSoundFigures(heard);
   }
 }
