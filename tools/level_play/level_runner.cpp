@@ -78,18 +78,11 @@ int LevelNumberOf(const std::string& path) {
   return n;
 }
 
-SLevelRunResult RunLevelFile(const SLevelRun& in) {
-  // Start-up as the game makes it: samples play out in game time, the
-  // registry, the tuning values, the sound tables when the data has them.
-  static CClockedAudioOutput output;
-  SRun run;
-  struct SSinkGuard {
-    ~SSinkGuard() { output.SetSink(nullptr); }  // the sink goes before the output is closed
-  } sinkGuard;
-  output.SetSink(in.audioSink);
-  output.SetRenderUnheard(in.renderAll);
-  SetAudioOutput(&output);
+namespace {
 
+// The registry, the tuning values and the sound tables when the data has
+// them, as the game's start-up makes them; the seeded random sequence.
+void StartServices(const SLevelRun& in, SRun& run) {
   pResources = std::make_unique<CResources>();
   pprAll = std::make_unique<CProperties>();
   if (!pprAll->LoadFromFile("FX\\PROPERTIES\\all.qxprps10", pszSCRPropsNames, SCR_PROPS_COUNT))
@@ -103,16 +96,13 @@ SLevelRunResult RunLevelFile(const SLevelRun& in) {
     throw CLevelRunError("--audio: ROOT/FX holds no SOUNDS or MUSIC to hear");
   }
   GameSrand(in.seed);
+}
 
-  // The menu's game screen starts with its clock paused.
-  run.screen = std::make_unique<CScreen>();
-  run.screen->SetPause(true);
-  run.level = std::make_unique<CLevel>(run.screen.get());
+// The level as the menu starts it: loaded, its boss's pictures, its music,
+// and the play driver's first frame.
+void StartLevel(const SLevelRun& in, SRun& run) {
   CLevel& level = *run.level;
   CScreen& screen = *run.screen;
-  CActorTrace trace(in.trace);
-  if (in.trace) trace.WriteHeader();
-
   level.ResetGame();
   level.levelNumber = LevelNumberOf(in.levelPath);
   if (!level.LoadLevelData(in.levelPath.c_str(), in.levelBytes.data(), in.levelBytes.size()))
@@ -133,16 +123,27 @@ SLevelRunResult RunLevelFile(const SLevelRun& in) {
   screen.Present();
   level.SetHud(CaptionOf(level.levelNumber).c_str(), level.score, level.lives);
   screen.SetPause(false);
+}
+
+// Hands the platform the script and the captures; returns the headless
+// clock's time at the level clock's start.
+uint32_t ScheduleInput(const SLevelRun& in, SRun& run) {
   // The script, the captures, the limit and the trace's ms all count on the
   // game clock of the level: the headless clock has run on through the
   // start-up while the level's clock stood, so their times move on by that much.
-  const uint32_t gameClockStart = run.platform.Clock() - screen.GetTime();
+  const uint32_t gameClockStart = run.platform.Clock() - run.screen->GetTime();
   std::vector<SScriptEvent> script = in.script;
   for (SScriptEvent& e : script) e.time += gameClockStart;
   run.platform.SetScript(std::move(script));
   run.platform.SetSkipUnseenFrames(!in.renderAll);
   for (const auto& [ms, path] : in.screenshots) run.platform.AddScreenshot(ms + gameClockStart, path);
+  return gameClockStart;
+}
 
+// Play frames until the level ends or its clock passes the limit.
+void PlayFrames(const SLevelRun& in, SRun& run, CActorTrace& trace) {
+  CLevel& level = *run.level;
+  CScreen& screen = *run.screen;
   while (level.playState == PS_PLAYING && screen.GetTime() <= in.limitMs) {
     if (bAppActive.load() && bDisplayReady.load() && !bQuit.load())
       run.platform.PostSteer();
@@ -156,6 +157,34 @@ SLevelRunResult RunLevelFile(const SLevelRun& in) {
     if (in.trace) trace.WriteFrame(level, frameTime);
     if (in.onFrame) in.onFrame();
   }
+}
+
+}  // namespace
+
+SLevelRunResult RunLevelFile(const SLevelRun& in) {
+  // Start-up as the game makes it: samples play out in game time, the
+  // registry, the tuning values, the sound tables when the data has them.
+  static CClockedAudioOutput output;
+  SRun run;
+  struct SSinkGuard {
+    ~SSinkGuard() { output.SetSink(nullptr); }  // the sink goes before the output is closed
+  } sinkGuard;
+  output.SetSink(in.audioSink);
+  output.SetRenderUnheard(in.renderAll);
+  SetAudioOutput(&output);
+  StartServices(in, run);
+
+  // The menu's game screen starts with its clock paused.
+  run.screen = std::make_unique<CScreen>();
+  run.screen->SetPause(true);
+  run.level = std::make_unique<CLevel>(run.screen.get());
+  CLevel& level = *run.level;
+  CActorTrace trace(in.trace);
+  if (in.trace) trace.WriteHeader();
+
+  StartLevel(in, run);
+  const uint32_t gameClockStart = ScheduleInput(in, run);
+  PlayFrames(in, run, trace);
   if (trace.Failed()) throw CLevelRunError("cannot write the trace");
   output.Service();  // what the last frame asked for
 
