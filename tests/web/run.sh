@@ -18,4 +18,4 @@ for _ in $(seq 100); do
 done
 
 ZANDREL_WEB_URL="http://127.0.0.1:$port/" ZANDREL_WEB_OUT="$PWD/build/web-test" \
-  node --test --test-reporter=spec tests/web/*.test.mjs
+  node --test tests/web/*.test.mjs
